@@ -1,0 +1,290 @@
+#include "console/console.hpp"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/text_forms.hpp"
+
+namespace cubic {
+
+// ---- Terminal state -----------------------------------------------------------------------------
+// The settings the terminal had when the program started are kept here, outside any Console,
+// because the signal handlers and the exit handler must be able to put them back.
+
+namespace {
+
+int g_terminal_fd = -1;
+termios g_saved_settings{};
+volatile std::sig_atomic_t g_settings_saved = 0;
+// For the signal handlers: where the output goes, whether that is a terminal, and whether what
+// has been written so far leaves the cursor within a line.
+int g_output_fd = STDOUT_FILENO;
+volatile std::sig_atomic_t g_output_is_terminal = 0;
+volatile std::sig_atomic_t g_output_mid_line = 0;
+
+// Safe to call any number of times, and from a signal handler (tcsetattr is async-signal-safe).
+void restore_terminal() {
+  if (g_settings_saved != 0) {
+    tcsetattr(g_terminal_fd, TCSANOW, &g_saved_settings);
+  }
+}
+
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: put the terminal back and end with 128 + the signal number.
+// Output still gathered is dropped; the line is ended so that the shell's prompt starts afresh.
+extern "C" void end_on_signal(int signal_number) {
+  restore_terminal();
+  if (g_output_is_terminal != 0 && g_output_mid_line != 0) {
+    [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
+  }
+  _exit(128 + signal_number);
+}
+
+void install_handlers_once() {
+  static bool installed = false;
+  if (installed) {
+    return;
+  }
+  installed = true;
+  std::atexit(restore_terminal);
+  struct sigaction action {};
+  action.sa_handler = end_on_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  // A reader that went away shows as a failed write (EPIPE), reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+// One key at a time: the terminal hands over each byte as it arrives and shows nothing.
+void enter_key_mode() {
+  termios keys = g_saved_settings;
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // no line assembly: no Enter needed
+  keys.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
+  keys.c_cc[VMIN] = 1;                             // read blocks until one byte has arrived,
+  keys.c_cc[VTIME] = 0;                            // with no timer
+  // ISIG stays on, so Ctrl-C and Ctrl-\ still raise their signals, whose handler restores the
+  // terminal. Output processing is untouched, so a line end still returns the carriage.
+  tcsetattr(g_terminal_fd, TCSANOW, &keys);
+}
+
+[[noreturn]] void fail_output(int error) {
+  restore_terminal();
+  const char* reason = std::strerror(error);
+  const char prefix[] = "cubic: cannot write the output: ";
+  [[maybe_unused]] auto written = write(STDERR_FILENO, prefix, sizeof prefix - 1);
+  written = write(STDERR_FILENO, reason, std::strlen(reason));
+  written = write(STDERR_FILENO, "\n", 1);
+  _exit(EXIT_FAILURE);
+}
+
+constexpr char ESCAPE = '\x1b';
+
+}  // namespace
+
+// ---- Console ------------------------------------------------------------------------------------
+
+Console::Console(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), input_is_terminal_(isatty(input_fd) == 1) {
+  install_handlers_once();
+  g_output_fd = output_fd;
+  g_output_is_terminal = isatty(output_fd) == 1 ? 1 : 0;
+  if (input_is_terminal_ && g_settings_saved == 0 && tcgetattr(input_fd, &g_saved_settings) == 0) {
+    g_terminal_fd = input_fd;
+    g_settings_saved = 1;
+  }
+}
+
+Console::~Console() {
+  flush();
+}
+
+void Console::write_text(std::string_view text, Separator separator) {
+  pending_.append(text);
+  column_ += text.size();
+  apply(separator);
+}
+
+void Console::write_number(Real value, Separator separator) {
+  write_text(detail::format_number(value), separator);
+}
+
+void Console::apply(Separator separator) {
+  switch (separator) {
+    case Separator::Adjacent:
+      break;
+    case Separator::NextZone: {
+      const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
+      pending_.append(next - column_, ' ');
+      column_ = next;
+      break;
+    }
+    case Separator::EndLine:
+      pending_ += '\n';
+      column_ = 0;
+      break;
+  }
+}
+
+void Console::flush() {
+  const char* data = pending_.data();
+  std::size_t left = pending_.size();
+  while (left > 0) {
+    const ssize_t written = write(output_fd_, data, left);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail_output(errno);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (!pending_.empty()) {
+    g_output_mid_line = pending_.back() != '\n' ? 1 : 0;
+  }
+  pending_.clear();
+}
+
+int Console::next_byte() {
+  if (input_.begin == input_.end) {
+    if (input_.ended) {
+      return -1;
+    }
+    ssize_t got = 0;
+    do {
+      got = read(input_fd_, input_.bytes.data(), input_.bytes.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      // End of input, or an input that cannot be read any more (a terminal that hung up).
+      input_.ended = true;
+      return -1;
+    }
+    input_.begin = 0;
+    input_.end = static_cast<std::size_t>(got);
+  }
+  return static_cast<unsigned char>(input_.bytes[input_.begin++]);
+}
+
+// Takes one line into `line`, without its line end. Keeps one byte more than a line may have, so
+// that an over-long line is still known as such, and drops the rest: memory stays bounded whatever
+// arrives.
+Console::LineEnd Console::take_line(std::string& line) {
+  line.clear();
+  for (bool any = false;; any = true) {
+    const int byte = next_byte();
+    if (byte < 0) {
+      return any ? LineEnd::EndOfInput : LineEnd::Nothing;
+    }
+    if (byte == '\n') {
+      return LineEnd::Newline;
+    }
+    if (line.size() <= detail::MAX_LINE_LENGTH) {
+      line += static_cast<char>(byte);
+    }
+  }
+}
+
+void Console::skip_rest_of_line() {
+  int byte = 0;
+  do {
+    byte = next_byte();
+  } while (byte >= 0 && byte != '\n');
+}
+
+void Console::echo_line(std::string_view line) {
+  if (line.size() > detail::MAX_LINE_LENGTH) {
+    write_text(detail::printable(line.substr(0, detail::MAX_LINE_LENGTH)), Separator::Adjacent);
+    write_text("...", Separator::EndLine);
+  } else {
+    write_text(detail::printable(line), Separator::EndLine);
+  }
+}
+
+void Console::read_numbers(std::string_view prompt, std::span<Real* const> destinations) {
+  if (input_is_terminal_) {
+    input_.begin = input_.end;  // keys typed at the question are not part of the line
+  } else if (key_line_open_) {
+    skip_rest_of_line();  // "yes" answers with its y; the rest of that line is not a coefficient
+                          // line
+  }
+  key_line_open_ = false;
+
+  std::array<Real, 16> values{};
+  const std::span<Real> wanted(values.data(), std::min(destinations.size(), values.size()));
+  std::string line;
+  for (;;) {
+    write_text(prompt, Separator::Adjacent);
+    flush();
+    const LineEnd ending = take_line(line);
+    if (ending == LineEnd::Nothing) {
+      end_program();
+    }
+    if (!line.empty() && line.back() == '\r' && line.size() <= detail::MAX_LINE_LENGTH) {
+      line.pop_back();
+    }
+    if (!input_is_terminal_) {
+      echo_line(line);
+    } else if (ending == LineEnd::Newline) {
+      column_ = 0;  // the terminal's echo of Enter ended the line
+    } else {
+      apply(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
+    }
+    const std::string problem = detail::parse_number_line(line, wanted);
+    if (problem.empty()) {
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        *destinations[i] = wanted[i];
+      }
+      return;
+    }
+    write_text(problem, Separator::EndLine);
+  }
+}
+
+std::string Console::read_key() {
+  flush();
+  int byte = -1;
+  if (input_is_terminal_ && input_.begin == input_.end && !input_.ended) {
+    enter_key_mode();
+    byte = next_byte();
+    restore_terminal();
+  } else {
+    byte = next_byte();
+  }
+  if (input_is_terminal_) {
+    if (byte == ESCAPE) {
+      input_.begin = input_.end;  // the rest of an arrow's or function key's sequence
+    }
+    if (byte == g_saved_settings.c_cc[VEOF]) {
+      byte = -1;  // Ctrl-D at the question ends the input as it does at the prompt
+    }
+  } else {
+    key_line_open_ = byte != '\n';
+  }
+  if (byte < 0) {
+    end_program();
+  }
+  return std::string(1, static_cast<char>(byte));
+}
+
+void Console::end_program() {
+  if (column_ != 0) {
+    apply(Separator::EndLine);
+  }
+  flush();
+  restore_terminal();
+  std::exit(EXIT_SUCCESS);
+}
+
+int text_position(std::string_view text, std::string_view part) {
+  const std::size_t at = text.find(part);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+}  // namespace cubic

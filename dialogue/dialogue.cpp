@@ -1,0 +1,62 @@
+#include "dialogue/dialogue.hpp"
+
+#include <unistd.h>
+
+#include <array>
+
+#include "console/console.hpp"
+#include "solver/solver.hpp"
+
+namespace cubic {
+
+namespace {
+
+// Empty lines that clear the screen at the start of each pass.
+constexpr int CLEAR_LINES = 24;
+
+// One pass up to the question: clear, banner, coefficients, then the refusal or the report.
+void solve_one(Console& console, Coefficients& coefficients) {
+  // The counter is a Real like every quantity of the program; 1 to 24 are exact.
+  for (Real line = 1; line <= CLEAR_LINES; line = line + 1) {
+    console.write_text("", Separator::EndLine);
+  }
+  console.write_text("SOLVE A CUBIC EQUATION", Separator::EndLine);
+  console.write_text("     a*x^3 + b*x^2 + c*x + d = 0", Separator::EndLine);
+  console.write_text("", Separator::EndLine);
+  const std::array<Real*, 4> destinations = {&coefficients.a, &coefficients.b, &coefficients.c,
+                                             &coefficients.d};
+  console.read_numbers("Enter a,b,c,d (separated by comma's) : ", destinations);
+  console.write_text("", Separator::EndLine);
+  // Exact comparison on purpose: any non-zero a, however small, is a cubic (and -0 is zero).
+  if (coefficients.a == 0) {
+    console.write_text("a=0 : use program KWADRA", Separator::EndLine);
+  } else {
+    solve_and_report(console, coefficients);
+  }
+  console.write_text("", Separator::EndLine);
+}
+
+// Asks whether to go on; keys other than Y, y, N and n are ignored without a trace.
+bool wants_another(Console& console) {
+  console.write_text("Solve another equation? (Y/N) : ", Separator::Adjacent);
+  std::string key = console.read_key();
+  while (text_position("YyNn", key) == 0) {
+    key = console.read_key();
+  }
+  const bool yes = text_position("Yy", key) != 0;
+  console.write_text(yes ? "yes" : "no", Separator::EndLine);
+  return yes;
+}
+
+}  // namespace
+
+void run_dialogue() {
+  Console console(STDIN_FILENO, STDOUT_FILENO);
+  Coefficients coefficients;
+  do {
+    solve_one(console, coefficients);
+  } while (wants_another(console));
+  console.end_program();
+}
+
+}  // namespace cubic

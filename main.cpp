@@ -1,0 +1,5 @@
+#include "dialogue/dialogue.hpp"
+
+int main() {
+  cubic::run_dialogue();
+}

@@ -1,0 +1,185 @@
+// The cubic solver.
+//
+// Every quantity is a Real and every arithmetic step below is rounded to a Real on its own, in the
+// order written: in single precision the order decides the last bits of each root and, near the
+// snap threshold, which root pattern is reported. So no two steps are merged into one expression
+// whose evaluation the compiler could rearrange, and the build forbids contraction into fused
+// multiply-adds. Multiplying or dividing by 2 or 0.5 is exact.
+#include "solver/solver.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "solver/steps.hpp"
+
+namespace cubic {
+
+// ---- Reduction and classification ---------------------------------------------------------------
+
+// x = y - s with s = b / (3a) removes the x^2 term: y^3 + 3P*y + 2Q = 0 with
+//   P = c/(3a) - s^2,  Q = (s^2 - 1.5 * c/(3a)) * s + d/(2a),  disc = P^3 + Q^2.
+ReducedCubic reduce_cubic(const Coefficients& coefficients) {
+  const Real a = coefficients.a;
+  const Real b = coefficients.b;
+  const Real c = coefficients.c;
+  const Real d = coefficients.d;
+  ReducedCubic r;
+  r.s = b / (a * 3);
+  r.c3 = c / (a * 3);
+  r.P = r.c3 - r.s * r.s;
+  const Real h = r.s * r.s;
+  const Real k = r.c3 * 1.5f;
+  const Real first = (h - k) * r.s;
+  const Real second = (d / a) * 0.5f;
+  r.Q = first + second;
+  const Real cube = (r.P * r.P) * r.P;
+  const Real square = r.Q * r.Q;
+  r.disc = cube + square;
+  return r;
+}
+
+// The threshold is absolute and strict: |disc| < EPS counts as a repeated root whatever the size
+// of the coefficients, and |disc| == EPS keeps its sign.
+RootCase classify_roots(ReducedCubic& reduced) {
+  if (real_abs(reduced.disc) < EPS) {
+    reduced.disc = 0;
+  }
+  return static_cast<RootCase>(static_cast<int>(real_sign(reduced.disc)) + 2);
+}
+
+// ---- Small real functions -----------------------------------------------------------------------
+
+// arc_cos(X) = HALF_PI_APPROX - atan(X / sqrt(1 - X*X)), each step rounded to a Real, and the
+// last addition in double precision before the one narrowing. Rounding can put X of a
+// three-real-root equation on or beyond +-1 (for (x-5)^2 (x-15) X is exactly -1, for
+// (x+9)^2 (x+67) it is 1.0000001), where the formula would divide by zero or take the root of a
+// negative; there the angle is its limit: 0 for X >= 1, PI_APPROX for X <= -1.
+Real arc_cos(Real X) {
+  if (X >= 1) {
+    return 0;
+  }
+  if (X <= -1) {
+    return PI_APPROX;
+  }
+  Real t = (-X) * X;
+  t = t + 1;
+  t = real_sqrt(t);
+  t = X / t;
+  t = real_atan(t);
+  t = -t;
+  return static_cast<Real>(static_cast<double>(t) + HALF_PI_APPROX);
+}
+
+// sign(x) * |x|^ONE_THIRD. ONE_THIRD lies 1E-8 above 1/3, so for |x| > 1 the result is larger in
+// magnitude than the exact cube root by a relative 1E-8 * ln|x|.
+Real cube_root(Real x) {
+  const Real g = real_sign(x);
+  const Real m = real_abs(x);
+  const Real p = real_pow_one_third(m);
+  return g * p;
+}
+
+// x = y - s rounded to the nearest multiple of EPS, a half step going up: floor((EPS/2 + y - s) /
+// EPS) * EPS, the half step added first. The result is only the Real nearest to that multiple;
+// once the quotient reaches 2^23 (|y - s| from about 84 on) floor changes nothing.
+Real round_root(Real y, Real s) {
+  Real t = EPS * 0.5f;
+  t = t + y;
+  t = t - s;
+  t = t / EPS;
+  t = real_floor(t);
+  return t * EPS;
+}
+
+// ---- Reports ------------------------------------------------------------------------------------
+
+// disc < 0, so P < 0. Trigonometric method: with R = -2 sqrt(-P) and T = arccos(2Q / (P R)) / 3
+// the roots are y = R cos(T), R cos(2pi/3 + T), R cos(2pi/3 - T); as R < 0 and T lies in
+// [0, pi/3], they come out smallest, largest, middle.
+void report_three_distinct(Console& console, const ReducedCubic& r) {
+  console.write_text("three separate real roots:", Separator::EndLine);
+  const Real R = -(2 * real_sqrt(-r.P));
+  const Real twice_q = 2 * r.Q;
+  const Real p_r = r.P * R;
+  const Real X = twice_q / p_r;
+  const Real T = arc_cos(X) / 3;
+  const Real y1 = real_cos(T) * R;
+  const Real y2 = real_cos(PI_APPROX * TWO_THIRDS + T) * R;
+  const Real y3 = real_cos(PI_APPROX * TWO_THIRDS - T) * R;
+  console.write_text("x1=", Separator::Adjacent);
+  console.write_number(round_root(y1, r.s), Separator::NextZone);
+  console.write_text("x2=", Separator::Adjacent);
+  console.write_number(round_root(y2, r.s), Separator::NextZone);
+  console.write_text("x3=", Separator::Adjacent);
+  console.write_number(round_root(y3, r.s), Separator::EndLine);
+}
+
+// disc == 0 after the snap. Q == 0 means a triple root y = 0; otherwise y = -2w once and w twice,
+// with w the cube root of Q.
+void report_repeated(Console& console, const ReducedCubic& r) {
+  // Exact comparison on purpose: only a Q of exactly zero makes the root triple.
+  if (r.Q == 0) {
+    console.write_text("three identical real roots:", Separator::EndLine);
+    console.write_text("x1=x2=x3=", Separator::Adjacent);
+    console.write_number(round_root(0, r.s), Separator::EndLine);
+    return;
+  }
+  console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
+  const Real w = cube_root(r.Q);
+  const Real y1 = -(2 * w);
+  const Real y2 = w;
+  console.write_text("x1=", Separator::Adjacent);
+  console.write_number(round_root(y1, r.s), Separator::NextZone);
+  console.write_text("x2=x3=", Separator::Adjacent);
+  console.write_number(round_root(y2, r.s), Separator::EndLine);
+}
+
+// disc > 0. Cardano: U = cbrt(-Q + sqrt(disc)), V = cbrt(-Q - sqrt(disc)); the real root is
+// U + V and the pair is -(U + V)/2 +- i (U - V) sqrt(3)/2. U >= V, so im >= 0. im is written as
+// computed, neither shifted nor rounded to EPS.
+void report_complex_pair(Console& console, const ReducedCubic& r) {
+  console.write_text("1 real and 2 complex roots:", Separator::EndLine);
+  const Real minus_q = -r.Q;
+  const Real U = cube_root(minus_q + real_sqrt(r.disc));
+  const Real V = cube_root(minus_q - real_sqrt(r.disc));
+  const Real y1 = U + V;
+  const Real re = (-(U + V)) * 0.5f;
+  const Real im = ((U - V) * real_sqrt(3)) * 0.5f;
+  console.write_text("x1  =", Separator::Adjacent);
+  console.write_number(round_root(y1, r.s), Separator::EndLine);
+  console.write_text("x2,3=", Separator::Adjacent);
+  console.write_number(round_root(re, r.s), Separator::Adjacent);
+  console.write_text(" +/- i *", Separator::Adjacent);
+  console.write_number(im, Separator::EndLine);
+}
+
+// ---- Entry --------------------------------------------------------------------------------------
+
+namespace {
+
+bool fits(const ReducedCubic& r) {
+  return std::isfinite(r.s) && std::isfinite(r.c3) && std::isfinite(r.P) && std::isfinite(r.Q) &&
+         std::isfinite(r.disc);
+}
+
+using Report = void (*)(Console&, const ReducedCubic&);
+
+// Indexed by RootCase, counted from 1.
+constexpr std::array<Report, 3> REPORTS = {report_three_distinct, report_repeated,
+                                           report_complex_pair};
+
+}  // namespace
+
+// When the reduced form fits in a Real, every quantity of the reports fits too (|Q| and |P|^1.5
+// are then below 2E19), so only the reduction needs a check.
+void solve_and_report(Console& console, const Coefficients& coefficients) {
+  ReducedCubic reduced = reduce_cubic(coefficients);
+  if (!fits(reduced)) {
+    console.write_text("coefficients out of range", Separator::EndLine);
+    return;
+  }
+  const RootCase root_case = classify_roots(reduced);
+  REPORTS[static_cast<std::size_t>(root_case) - 1](console, reduced);
+}
+
+}  // namespace cubic
