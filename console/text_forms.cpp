@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 
 namespace cubic::detail {
@@ -22,7 +21,12 @@ std::string format_number(Real value) {
                                     std::chars_format::scientific, 6);
   const std::string_view sci(digits, static_cast<std::size_t>(result.ptr - digits));
   const std::size_t e_at = sci.find('e');
-  const int exponent = std::atoi(sci.data() + e_at + 1);
+  int exponent = 0;  // to_chars writes "e+XX" or "e-XX"; from_chars takes no '+'
+  const std::size_t exponent_digits = e_at + 2;
+  std::from_chars(sci.data() + exponent_digits, sci.data() + sci.size(), exponent);
+  if (sci[e_at + 1] == '-') {
+    exponent = -exponent;
+  }
   std::string mantissa;  // the seven digits, without the point
   mantissa += sci[0];
   mantissa.append(sci.substr(2, e_at - 2));

@@ -1,0 +1,121 @@
+// Whole sessions of the program itself, input piped in, the whole output compared exactly.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "program.hpp"
+
+namespace cubic {
+namespace {
+
+using testing::run_piped;
+
+// ---- The screen texts of a pass -----------------------------------------------------------------
+
+const std::string PASS_START = std::string(24, '\n') +
+                               "SOLVE A CUBIC EQUATION\n"
+                               "     a*x^3 + b*x^2 + c*x + d = 0\n"
+                               "\n";
+const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
+const std::string QUESTION = "Solve another equation? (Y/N) : ";
+
+// One pass as the screen shows it: the start, the typed line (piped lines are echoed), an empty
+// line, the report, an empty line and the question.
+std::string pass(const std::string& typed, const std::string& report) {
+  return PASS_START + PROMPT + typed + "\n\n" + report + "\n" + QUESTION;
+}
+
+const std::string THREE_REAL_123 =
+    "three separate real roots:\n"
+    "x1= 1         x2= 3         x3= 2\n";
+const std::string REFUSAL = "a=0 : use program KWADRA\n";
+
+struct Session {
+  const char* name;
+  std::string input;
+  std::string screen;
+};
+
+void PrintTo(const Session& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const Session SESSIONS[] = {
+    // The worked pass: a refused equation, an ignored key, then n.
+    {"RefusalThenIgnoredKeyThenNo", "0,1,2,3\nxn\n", pass("0,1,2,3", REFUSAL) + "no\n"},
+    {"EveryReportAndEveryAnswerKey", "1,-6,11,-6\nY\n1,0,-3,2\ny\n1,-3,3,-1\nY\n1,0,0,-8\nN\n",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" +
+         pass("1,0,-3,2",
+              "1 separate and 2 identical real roots:\n"
+              "x1=-2         x2=x3= 1\n") +
+         "yes\n" + pass("1,-3,3,-1", "three identical real roots:\nx1=x2=x3= 1\n") + "yes\n" +
+         pass("1,0,0,-8",
+              "1 real and 2 complex roots:\n"
+              "x1  = 2\n"
+              "x2,3=-1 +/- i * 1.732051\n") +
+         "no\n"},
+    // Other letters, a digit, the space and Enter are ignored without a trace at the question.
+    // The rest of the answered line ("n") is dropped, so the next prompt meets the end of input.
+    {"IgnoredKeys", "1,0,0,1\nx7 \n\tqYn\n",
+     pass("1,0,0,1",
+          "1 real and 2 complex roots:\n"
+          "x1  =-1\n"
+          "x2,3= 0.5 +/- i * 0.8660254\n") +
+         "yes\n" + PASS_START + PROMPT + "\n"},
+    {"RefusedLinesThenAGoodOne", "1,2,3\n\n1,x,3,4\n1,1e39,1,1\n1,-6,11,-6\nn\n",
+     PASS_START + PROMPT + "1,2,3\n" + "Please type 4 numbers separated by commas (found 3).\n" +
+         PROMPT + "\n" + "Please type 4 numbers separated by commas (found 0).\n" + PROMPT +
+         "1,x,3,4\n" + "Value 2 is not a number.\n" + PROMPT + "1,1e39,1,1\n" +
+         "Value 2 is too large.\n" + PROMPT + "1,-6,11,-6\n\n" + THREE_REAL_123 + "\n" + QUESTION +
+         "no\n"},
+    // a is compared with zero exactly: -0 and 0.000 are zero, 1E-6 is not.
+    {"ZeroInEveryForm", "-0,0,0,0\ny\n0.000,1,1,1\ny\n1e-6,0,0,0\nn\n",
+     pass("-0,0,0,0", REFUSAL) + "yes\n" + pass("0.000,1,1,1", REFUSAL) + "yes\n" +
+         pass("1e-6,0,0,0", "three identical real roots:\nx1=x2=x3= 0\n") + "no\n"},
+    {"OutOfRange", "1,1e7,1,1\nn\n", pass("1,1e7,1,1", "coefficients out of range\n") + "no\n"},
+    // "yes" answers with its y; the rest of that line is not taken as coefficients.
+    {"AnswerWordOnItsOwnLine", "1,-6,11,-6\nyes\n0,0,0,0\nno\n",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("0,0,0,0", REFUSAL) + "no\n"},
+    {"CarriageReturnLineEnds", "1,-6,11,-6\r\ny\r\n0,1,1,1\r\nn\r\n",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("0,1,1,1", REFUSAL) + "no\n"},
+    // The end of the input at either wait ends the program in order, the line ended.
+    {"EndOfInputAtThePrompt", "", PASS_START + PROMPT + "\n"},
+    {"EndOfInputAtTheQuestion", "1,-6,11,-6\n", pass("1,-6,11,-6", THREE_REAL_123) + "\n"},
+    {"EndOfInputAfterIgnoredKeys", "1,-6,11,-6\nxz", pass("1,-6,11,-6", THREE_REAL_123) + "\n"},
+    // A last line without its line end is still a line.
+    {"LastLineWithoutLineEnd", "0,1,1,1", pass("0,1,1,1", REFUSAL) + "\n"},
+};
+
+class PipedSession : public ::testing::TestWithParam<Session> {};
+
+TEST_P(PipedSession, ShowsTheScreenAPersonWouldHaveSeen) {
+  const testing::Finished finished = run_piped(GetParam().input);
+  EXPECT_EQ(finished.output, GetParam().screen);
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, PipedSession, ::testing::ValuesIn(SESSIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PipedSession, EndsWithOneErrorLineWhenTheOutputCannotBeWritten) {
+  // Standard error goes to the pipe, standard output to a full device.
+  const std::string command = std::string(testing::PROGRAM) + " < /dev/null 2>&1 > /dev/full";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string errors;
+  char chunk[256];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+    errors.append(chunk, n);
+  }
+  const int status = pclose(pipe);
+  EXPECT_EQ(errors, "cubic: cannot write the output: No space left on device\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace cubic
