@@ -91,13 +91,12 @@ Real round_root(Real y, Real s) {
   return t * EPS;
 }
 
-// ---- Reports ------------------------------------------------------------------------------------
+// ---- Root values --------------------------------------------------------------------------------
 
 // disc < 0, so P < 0. Trigonometric method: with R = -2 sqrt(-P) and T = arccos(2Q / (P R)) / 3
 // the roots are y = R cos(T), R cos(2pi/3 + T), R cos(2pi/3 - T); as R < 0 and T lies in
 // [0, pi/3], they come out smallest, largest, middle.
-void report_three_distinct(Console& console, const ReducedCubic& r) {
-  console.write_text("three separate real roots:", Separator::EndLine);
+RootValues three_distinct_values(const ReducedCubic& r) {
   const Real R = -(2 * real_sqrt(-r.P));
   const Real twice_q = 2 * r.Q;
   const Real p_r = r.P * R;
@@ -106,51 +105,73 @@ void report_three_distinct(Console& console, const ReducedCubic& r) {
   const Real y1 = real_cos(T) * R;
   const Real y2 = real_cos(PI_APPROX * TWO_THIRDS + T) * R;
   const Real y3 = real_cos(PI_APPROX * TWO_THIRDS - T) * R;
-  console.write_text("x1=", Separator::Adjacent);
-  console.write_number(round_root(y1, r.s), Separator::NextZone);
-  console.write_text("x2=", Separator::Adjacent);
-  console.write_number(round_root(y2, r.s), Separator::NextZone);
-  console.write_text("x3=", Separator::Adjacent);
-  console.write_number(round_root(y3, r.s), Separator::EndLine);
+  return {round_root(y1, r.s), round_root(y2, r.s), round_root(y3, r.s)};
 }
 
 // disc == 0 after the snap. Q == 0 means a triple root y = 0; otherwise y = -2w once and w twice,
 // with w the cube root of Q.
-void report_repeated(Console& console, const ReducedCubic& r) {
+RootValues repeated_values(const ReducedCubic& r) {
   // Exact comparison on purpose: only a Q of exactly zero makes the root triple.
   if (r.Q == 0) {
-    console.write_text("three identical real roots:", Separator::EndLine);
-    console.write_text("x1=x2=x3=", Separator::Adjacent);
-    console.write_number(round_root(0, r.s), Separator::EndLine);
-    return;
+    return {round_root(0, r.s), 0, 0};
   }
-  console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
   const Real w = cube_root(r.Q);
   const Real y1 = -(2 * w);
   const Real y2 = w;
-  console.write_text("x1=", Separator::Adjacent);
-  console.write_number(round_root(y1, r.s), Separator::NextZone);
-  console.write_text("x2=x3=", Separator::Adjacent);
-  console.write_number(round_root(y2, r.s), Separator::EndLine);
+  return {round_root(y1, r.s), round_root(y2, r.s), 0};
 }
 
 // disc > 0. Cardano: U = cbrt(-Q + sqrt(disc)), V = cbrt(-Q - sqrt(disc)); the real root is
-// U + V and the pair is -(U + V)/2 +- i (U - V) sqrt(3)/2. U >= V, so im >= 0. im is written as
+// U + V and the pair is -(U + V)/2 +- i (U - V) sqrt(3)/2. U >= V, so im >= 0. im is taken as
 // computed, neither shifted nor rounded to EPS.
-void report_complex_pair(Console& console, const ReducedCubic& r) {
-  console.write_text("1 real and 2 complex roots:", Separator::EndLine);
+RootValues complex_pair_values(const ReducedCubic& r) {
   const Real minus_q = -r.Q;
   const Real U = cube_root(minus_q + real_sqrt(r.disc));
   const Real V = cube_root(minus_q - real_sqrt(r.disc));
   const Real y1 = U + V;
   const Real re = (-(U + V)) * 0.5f;
   const Real im = ((U - V) * real_sqrt(3)) * 0.5f;
+  return {round_root(y1, r.s), round_root(re, r.s), im};
+}
+
+// ---- Reports ------------------------------------------------------------------------------------
+// Each report writes its headline before it computes the roots.
+
+void report_three_distinct(Console& console, const ReducedCubic& r) {
+  console.write_text("three separate real roots:", Separator::EndLine);
+  const RootValues x = three_distinct_values(r);
+  console.write_text("x1=", Separator::Adjacent);
+  console.write_number(x.first, Separator::NextZone);
+  console.write_text("x2=", Separator::Adjacent);
+  console.write_number(x.second, Separator::NextZone);
+  console.write_text("x3=", Separator::Adjacent);
+  console.write_number(x.third, Separator::EndLine);
+}
+
+void report_repeated(Console& console, const ReducedCubic& r) {
+  if (r.Q == 0) {
+    console.write_text("three identical real roots:", Separator::EndLine);
+    console.write_text("x1=x2=x3=", Separator::Adjacent);
+    console.write_number(repeated_values(r).first, Separator::EndLine);
+    return;
+  }
+  console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
+  const RootValues x = repeated_values(r);
+  console.write_text("x1=", Separator::Adjacent);
+  console.write_number(x.first, Separator::NextZone);
+  console.write_text("x2=x3=", Separator::Adjacent);
+  console.write_number(x.second, Separator::EndLine);
+}
+
+void report_complex_pair(Console& console, const ReducedCubic& r) {
+  console.write_text("1 real and 2 complex roots:", Separator::EndLine);
+  const RootValues x = complex_pair_values(r);
   console.write_text("x1  =", Separator::Adjacent);
-  console.write_number(round_root(y1, r.s), Separator::EndLine);
+  console.write_number(x.first, Separator::EndLine);
   console.write_text("x2,3=", Separator::Adjacent);
-  console.write_number(round_root(re, r.s), Separator::Adjacent);
+  console.write_number(x.second, Separator::Adjacent);
   console.write_text(" +/- i *", Separator::Adjacent);
-  console.write_number(im, Separator::EndLine);
+  console.write_number(x.third, Separator::EndLine);
 }
 
 // ---- Entry --------------------------------------------------------------------------------------
