@@ -6,7 +6,7 @@ BUILD ?= build
 WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean bench
 
 run: build
 	@$(BUILD)/cubic
@@ -23,3 +23,7 @@ deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks: not part of the tests.
+bench:
+	bench/run

@@ -1,0 +1,209 @@
+// The solver's kernel against the cubic solvers of GSL and Boost.Math, on the same cubics in one
+// run, and the console's number form and line reader per call.
+//
+// Kernel: reduce_cubic, classify_roots and the root values of the report, everything but
+// writing. GSL's solvers take the monic form, so the division by a is part of their cost.
+#include <benchmark/benchmark.h>
+#include <gsl/gsl_complex.h>
+#include <gsl/gsl_poly.h>
+#include <unistd.h>
+
+#include <array>
+#include <boost/math/tools/cubic_roots.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/text_forms.hpp"
+#include "solver/solver.hpp"
+#include "solver/steps.hpp"
+
+namespace {
+
+using cubic::Coefficients;
+using cubic::Real;
+
+constexpr std::size_t CUBIC_COUNT = 1'000'000;
+
+// A Real in [lo, hi) from 24 random bits: the same values on every platform, unlike the
+// library's distributions, whose algorithms are left to each implementation.
+Real uniform(std::mt19937& bits, Real lo, Real hi) {
+  const Real unit = static_cast<Real>(bits() >> 8) * 0x1p-24f;
+  return lo + unit * (hi - lo);
+}
+
+// Fixed seed; all coefficients in [-10, 10], |a| >= 0.5.
+const std::vector<Coefficients>& cubics() {
+  static const std::vector<Coefficients> all = [] {
+    std::mt19937 bits(20261222);
+    std::vector<Coefficients> made(CUBIC_COUNT);
+    for (Coefficients& c : made) {
+      const Real magnitude = uniform(bits, 0.5f, 10);
+      c.a = (bits() & 1) != 0 ? magnitude : -magnitude;
+      c.b = uniform(bits, -10, 10);
+      c.c = uniform(bits, -10, 10);
+      c.d = uniform(bits, -10, 10);
+    }
+    return made;
+  }();
+  return all;
+}
+
+cubic::RootValues kernel(const Coefficients& coefficients) {
+  cubic::ReducedCubic reduced = cubic::reduce_cubic(coefficients);
+  switch (cubic::classify_roots(reduced)) {
+    case cubic::RootCase::ThreeDistinctReal:
+      return cubic::three_distinct_values(reduced);
+    case cubic::RootCase::RepeatedReal:
+      return cubic::repeated_values(reduced);
+    case cubic::RootCase::OneRealComplexPair:
+      break;
+  }
+  return cubic::complex_pair_values(reduced);
+}
+
+// Runs `solve` over every cubic per iteration; the time is reported per solve.
+template <typename Solve>
+void over_all_cubics(benchmark::State& state, Solve solve) {
+  const std::vector<Coefficients>& all = cubics();
+  for (auto _ : state) {
+    for (const Coefficients& c : all) {
+      solve(c);
+    }
+  }
+  // Seconds per solve; printed with an SI prefix ("52.1n" is 52.1 ns).
+  state.counters["per_solve"] = benchmark::Counter(
+      static_cast<double>(all.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Cubic(benchmark::State& state) {
+  over_all_cubics(state, [](const Coefficients& c) {
+    const cubic::RootValues x = kernel(c);
+    benchmark::DoNotOptimize(x);
+  });
+}
+
+void GslSolveCubic(benchmark::State& state) {
+  over_all_cubics(state, [](const Coefficients& c) {
+    const double a = c.a;
+    double x0 = 0;
+    double x1 = 0;
+    double x2 = 0;
+    const int found = gsl_poly_solve_cubic(c.b / a, c.c / a, c.d / a, &x0, &x1, &x2);
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(x0);
+    benchmark::DoNotOptimize(x1);
+    benchmark::DoNotOptimize(x2);
+  });
+}
+
+void GslComplexSolveCubic(benchmark::State& state) {
+  over_all_cubics(state, [](const Coefficients& c) {
+    const double a = c.a;
+    gsl_complex z0;
+    gsl_complex z1;
+    gsl_complex z2;
+    const int found = gsl_poly_complex_solve_cubic(c.b / a, c.c / a, c.d / a, &z0, &z1, &z2);
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(z0);
+    benchmark::DoNotOptimize(z1);
+    benchmark::DoNotOptimize(z2);
+  });
+}
+
+void BoostCubicRootsFloat(benchmark::State& state) {
+  over_all_cubics(state, [](const Coefficients& c) {
+    const std::array<float, 3> roots = boost::math::tools::cubic_roots(c.a, c.b, c.c, c.d);
+    benchmark::DoNotOptimize(roots);
+  });
+}
+
+void BoostCubicRootsDouble(benchmark::State& state) {
+  over_all_cubics(state, [](const Coefficients& c) {
+    const std::array<double, 3> roots = boost::math::tools::cubic_roots<double>(c.a, c.b, c.c, c.d);
+    benchmark::DoNotOptimize(roots);
+  });
+}
+
+BENCHMARK(Cubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(GslSolveCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(GslComplexSolveCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostCubicRootsFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BoostCubicRootsDouble)->Unit(benchmark::kMillisecond);
+
+// ---- Console forms, per call --------------------------------------------------------------------
+
+void WriteNumber(benchmark::State& state) {
+  // Values of the forms a report writes: whole, fixed with a fraction, small, exponent form.
+  const std::array<Real, 8> values = {1.0f,       -0.87298f,    6.87298f,  1.7320508f,
+                                      -10.00232f, 0.002583744f, 1.2345e7f, -3e-6f};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = cubic::detail::format_number(values[i++ % values.size()]);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void ReadNumberLine(benchmark::State& state) {
+  const std::array<std::string, 4> lines = {"1,-6,11,-6", "2, -6, -9.5, 6", "1,0,-3,2.00002",
+                                            "1.5E+2,+.5,1e-3,-0.003"};
+  std::array<Real, 4> values{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string problem = cubic::detail::parse_number_line(lines[i++ % lines.size()], values);
+    benchmark::DoNotOptimize(problem);
+    benchmark::DoNotOptimize(values);
+  }
+}
+
+BENCHMARK(WriteNumber);
+BENCHMARK(ReadNumberLine);
+
+// ---- Report -------------------------------------------------------------------------------------
+
+// The usual console table, then each solver's time per solve as a ratio to ours.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) == 1 ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto found = run.counters.find("per_solve");
+      if (found != run.counters.end() && run.run_type == Run::RT_Iteration) {
+        per_solve_[run.benchmark_name()] = found->second.value * 1e9;
+      }
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto ours = per_solve_.find("Cubic");
+    if (ours == per_solve_.end()) {
+      return;
+    }
+    std::printf("\n%-24s %12s %14s\n", "solver", "ns/solve", "ratio to ours");
+    for (const auto& [name, ns] : per_solve_) {
+      std::printf("%-24s %12.1f %14.2f\n", name.c_str(), ns, ns / ours->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> per_solve_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
