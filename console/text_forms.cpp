@@ -11,60 +11,55 @@ namespace cubic::detail {
 // ---- Numbers out --------------------------------------------------------------------------------
 
 std::string format_number(Real value) {
-  std::string out(1, std::signbit(value) && value != 0 ? '-' : ' ');
+  const char sign = std::signbit(value) && value != 0 ? '-' : ' ';
   if (value == 0) {
-    return out + "0";
+    return {sign, '0'};
   }
-  // Seven significant digits, rounded from the exact binary value: d.dddddde+XX.
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(double{value}),
-                                    std::chars_format::scientific, 6);
-  const std::string_view sci(digits, static_cast<std::size_t>(result.ptr - digits));
-  const std::size_t e_at = sci.find('e');
-  int exponent = 0;  // to_chars writes "e+XX" or "e-XX"; from_chars takes no '+'
-  const std::size_t exponent_digits = e_at + 2;
-  std::from_chars(sci.data() + exponent_digits, sci.data() + sci.size(), exponent);
-  if (sci[e_at + 1] == '-') {
-    exponent = -exponent;
+  // Seven significant digits, rounded from the exact binary value: "d.dddddde+XX". A Real's
+  // decimal exponent lies between -45 and 38, so it always has two digits.
+  char sci[16];
+  const char* const sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(double{value}),
+                                            std::chars_format::scientific, 6)
+                                  .ptr;
+  const char digits[7] = {sci[0], sci[2], sci[3], sci[4], sci[5], sci[6], sci[7]};
+  const int exponent = (sci[9] == '-' ? -1 : 1) * ((sci[10] - '0') * 10 + (sci[11] - '0'));
+  int kept = 7;  // significant digits left once trailing zeros are dropped
+  while (kept > 1 && digits[kept - 1] == '0') {
+    --kept;
   }
-  std::string mantissa;  // the seven digits, without the point
-  mantissa += sci[0];
-  mantissa.append(sci.substr(2, e_at - 2));
 
-  auto drop_trailing_zeros = [](std::string& fraction) {
-    while (!fraction.empty() && fraction.back() == '0') {
-      fraction.pop_back();
+  char out[24];  // at most "-0.00001234567" or "-1.234567e-45"
+  int n = 0;
+  out[n++] = sign;
+  auto put_digits = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      out[n++] = digits[i];
     }
   };
-
-  if (exponent >= -5 && exponent < 7) {
-    std::string whole;
-    std::string fraction;
-    if (exponent >= 0) {
-      whole = mantissa.substr(0, static_cast<std::size_t>(exponent) + 1);
-      fraction = mantissa.substr(static_cast<std::size_t>(exponent) + 1);
-    } else {
-      whole = "0";
-      fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+  if (exponent >= 0 && exponent < 7) {
+    put_digits(0, exponent + 1);  // the whole part keeps its zeros
+    if (kept > exponent + 1) {
+      out[n++] = '.';
+      put_digits(exponent + 1, kept);
     }
-    drop_trailing_zeros(fraction);
-    out += whole;
-    if (!fraction.empty()) {
-      out += '.';
-      out += fraction;
+  } else if (exponent < 0 && exponent >= -5) {
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int zeros = -exponent - 1; zeros > 0; --zeros) {
+      out[n++] = '0';
     }
-    return out;
+    put_digits(0, kept);
+  } else {
+    put_digits(0, 1);
+    if (kept > 1) {
+      out[n++] = '.';
+      put_digits(1, kept);
+    }
+    for (const char* c = sci + 8; c < sci_end; ++c) {
+      out[n++] = *c;  // "e+07", "e-06"
+    }
   }
-
-  std::string fraction = mantissa.substr(1);
-  drop_trailing_zeros(fraction);
-  out += mantissa[0];
-  if (!fraction.empty()) {
-    out += '.';
-    out += fraction;
-  }
-  out += sci.substr(e_at);  // "e+07", "e-06", "e+38": to_chars gives at least two digits
-  return out;
+  return std::string(out, static_cast<std::size_t>(n));
 }
 
 // ---- Numbers in ---------------------------------------------------------------------------------
@@ -199,18 +194,18 @@ std::string parse_number_line(std::string_view line, std::span<Real> values) {
     const std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
     std::string_view field = trim(line.substr(start, stop - start));
     start = stop + 1;
-    const std::string label = "Value " + std::to_string(index + 1);
+    auto problem = [&](const char* what) { return "Value " + std::to_string(index + 1) + what; };
     if (!is_decimal_number(field)) {
-      return label + " is not a number.";
+      return problem(" is not a number.");
     }
     std::string_view digits = field[0] == '+' ? field.substr(1) : field;  // from_chars takes no '+'
     Real value = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-      return label + (is_too_large(field) ? " is too large." : " is too close to 0.");
+      return problem(is_too_large(field) ? " is too large." : " is too close to 0.");
     }
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-      return label + " is not a number.";
+      return problem(" is not a number.");
     }
     parsed[index++] = value;
   }
