@@ -172,23 +172,35 @@ int Console::next_byte() {
   return static_cast<unsigned char>(input_.bytes[input_.begin++]);
 }
 
-// Takes one line into `line`, without its line end. Keeps one byte more than a line may have, so
-// that an over-long line is still known as such, and drops the rest: memory stays bounded whatever
-// arrives.
+// Takes one line into `line`, without its line end (a carriage return before it included). Keeps
+// one byte more than a line may have, so that an over-long line is still known as such, and drops
+// the rest: memory stays bounded whatever arrives.
 Console::LineEnd Console::take_line(std::string& line) {
   line.clear();
+  bool cut = false;  // bytes were dropped, so the last byte kept is not the line's last
+  LineEnd ending = LineEnd::Nothing;
   for (bool any = false;; any = true) {
     const int byte = next_byte();
     if (byte < 0) {
-      return any ? LineEnd::EndOfInput : LineEnd::Nothing;
+      ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
+      break;
     }
     if (byte == '\n') {
-      return LineEnd::Newline;
+      ending = LineEnd::Newline;
+      break;
     }
     if (line.size() <= detail::MAX_LINE_LENGTH) {
       line += static_cast<char>(byte);
+    } else {
+      cut = true;
     }
   }
+  // The carriage return of a CRLF line end goes before the length is judged, so that a line of
+  // exactly the limit is taken whichever line end it has.
+  if (!cut && !line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
+  return ending;
 }
 
 void Console::skip_rest_of_line() {
@@ -225,9 +237,6 @@ void Console::read_numbers(std::string_view prompt, std::span<Real* const> desti
     const LineEnd ending = take_line(line);
     if (ending == LineEnd::Nothing) {
       end_program();
-    }
-    if (!line.empty() && line.back() == '\r' && line.size() <= detail::MAX_LINE_LENGTH) {
-      line.pop_back();
     }
     if (!input_is_terminal_) {
       echo_line(line);
