@@ -5,12 +5,32 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace cubic::testing {
 
-Finished run_piped(std::string_view input) {
+namespace {
+
+// The peak resident memory of the program since it started (VmHWM), in KiB. Unlike the rusage
+// that wait reports, it leaves out the copy of the test process that the program began as.
+long peak_memory_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) {
+      return std::stol(line.substr(6));
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+Finished run_piped(std::string_view input, const PipedRun& how) {
   int to_child[2];
   int from_child[2];
   int errors_from_child[2];
@@ -26,7 +46,13 @@ Finished run_piped(std::string_view input) {
                          errors_from_child[0], errors_from_child[1]}) {
       close(fd);
     }
-    execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
+    std::vector<char*> command;
+    for (const std::string& word : how.wrapper) {
+      command.push_back(const_cast<char*>(word.c_str()));
+    }
+    command.push_back(const_cast<char*>(PROGRAM));
+    command.push_back(nullptr);
+    execvp(command[0], command.data());
     _exit(127);
   }
   close(to_child[0]);
@@ -36,7 +62,7 @@ Finished run_piped(std::string_view input) {
   std::signal(SIGPIPE, SIG_IGN);
   fcntl(to_child[1], F_SETFL, O_NONBLOCK);
 
-  Finished finished{{}, {}, -1};
+  Finished finished{{}, {}, -1, 0};
   std::size_t sent = 0;
   int input_fd = to_child[1];
   if (input.empty()) {
@@ -46,7 +72,14 @@ Finished run_piped(std::string_view input) {
   int output_fd = from_child[0];
   int errors_fd = errors_from_child[0];
   while (output_fd >= 0 || errors_fd >= 0) {
-    pollfd fds[3] = {{input_fd, POLLOUT, 0}, {output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
+    if (input_fd >= 0 && sent == input.size() && !how.hold_input_until.empty() &&
+        finished.output.ends_with(how.hold_input_until)) {
+      finished.peak_kib = peak_memory_kib(pid);
+      close(input_fd);
+      input_fd = -1;
+    }
+    const short wanted = sent < input.size() ? POLLOUT : 0;  // a held input waits for no room
+    pollfd fds[3] = {{input_fd, wanted, 0}, {output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
     if (poll(fds, 3, 20000) == 0) {
       kill(pid, SIGKILL);  // a program that hangs ends the test with status 137
       break;
@@ -56,20 +89,25 @@ Finished run_piped(std::string_view input) {
       if (n > 0) {
         sent += static_cast<std::size_t>(n);
       }
-      if (n < 0 || sent == input.size()) {
+      if (n < 0 || (sent == input.size() && how.hold_input_until.empty())) {
         close(input_fd);
         input_fd = -1;
       }
     }
+
     char chunk[65536];
     for (auto [fd, text] :
          {std::pair{&output_fd, &finished.output}, std::pair{&errors_fd, &finished.errors}}) {
       const pollfd& polled = fd == &output_fd ? fds[1] : fds[2];
       if (*fd >= 0 && (polled.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        const ssize_t n = read(*fd, chunk, sizeof chunk);
+        const std::size_t room = fd == &output_fd
+                                     ? std::min(sizeof chunk, how.read_output_up_to - text->size())
+                                     : sizeof chunk;
+        const ssize_t n = read(*fd, chunk, room);
         if (n > 0) {
           text->append(chunk, static_cast<std::size_t>(n));
-        } else {
+        }
+        if (n <= 0 || (fd == &output_fd && text->size() == how.read_output_up_to)) {
           close(*fd);
           *fd = -1;
         }
