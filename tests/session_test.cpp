@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -197,15 +196,15 @@ INSTANTIATE_TEST_SUITE_P(Sessions, HostileSession, ::testing::ValuesIn(HOSTILE_S
 
 // Memory does not grow with the number of lines: after a hundred times as many bad lines the
 // program's peak is no more than 1 MiB higher. The peak is read while the program waits at the
-// question. (The address sanitizer's quarantine keeps freed blocks for a while on purpose; it is
-// turned off for the program here so that it does not count as growth.)
+// question.
 TEST(HostileSession, MemoryStaysFlatOverManyBadLines) {
-  setenv("ASAN_OPTIONS", "quarantine_size_mb=0", 1);
+#ifdef CUBIC_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator and shadow memory say nothing of the program's own";
+#endif
   testing::PipedRun hold;
   hold.hold_input_until = QUESTION;
   const testing::Finished few = run_piped(repeated("1,2,x\n", 1000) + "1,-6,11,-6\n", hold);
   const testing::Finished many = run_piped(repeated("1,2,x\n", 100000) + "1,-6,11,-6\n", hold);
-  unsetenv("ASAN_OPTIONS");
   ASSERT_EQ(few.status, 0);
   ASSERT_EQ(many.status, 0);
   ASSERT_TRUE(many.output.ends_with(QUESTION + "\n"));
