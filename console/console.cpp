@@ -199,6 +199,9 @@ class LineEditor {
   // cut to one byte more than a line may have.
   Console::LineEnd read(std::string_view prompt, std::string& line) {
     prompt_.assign(prompt);
+    // Without libedit's signal handlers nothing tells it of a change of the window's width; it
+    // looks again for each line.
+    el_resize(editor_);
     int count = 0;
     const char* typed = el_gets(editor_, &count);
     line.clear();
