@@ -150,7 +150,7 @@ constexpr const char* TERMINAL_TYPE = "vt100";
 // a foreground job in a process group of its own and reports on `report` when the program stops
 // ('T'); a byte on `control` then puts it back in the foreground and continues it. A process
 // group whose leader has no parent in the session would ignore Ctrl-Z; this one has the shell.
-[[noreturn]] void run_shell(int slave, int control, int report) {
+[[noreturn]] void run_shell(int slave, int output, int control, int report) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   const pid_t program = fork();
@@ -160,9 +160,12 @@ constexpr const char* TERMINAL_TYPE = "vt100";
     tcsetpgrp(slave, getpid());
     std::signal(SIGTTOU, SIG_DFL);
     dup2(slave, STDIN_FILENO);
-    dup2(slave, STDOUT_FILENO);
+    dup2(output >= 0 ? output : slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
     close(slave);
+    if (output >= 0) {
+      close(output);
+    }
     close(control);
     close(report);
     setenv("TERM", TERMINAL_TYPE, 1);
@@ -194,12 +197,13 @@ constexpr const char* TERMINAL_TYPE = "vt100";
 
 }  // namespace
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(Output output) {
   std::array<char, 128> name{};
   int control[2];
   int report[2];
+  int piped[2] = {-1, -1};
   if (openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0 || pipe(control) != 0 ||
-      pipe(report) != 0) {
+      pipe(report) != 0 || (output == Output::Pipe && pipe(piped) != 0)) {
     std::abort();
   }
   slave_name_ = name.data();
@@ -209,10 +213,17 @@ TerminalSession::TerminalSession() {
     close(master_);
     close(control[1]);
     close(report[0]);
-    run_shell(slave_, control[0], report[1]);
+    if (piped[0] >= 0) {
+      close(piped[0]);
+    }
+    run_shell(slave_, piped[1], control[0], report[1]);
   }
   close(control[0]);
   close(report[1]);
+  if (piped[1] >= 0) {
+    close(piped[1]);
+  }
+  output_pipe_ = piped[0];
   to_shell_ = control[1];
   from_shell_ = report[0];
   pid_t program = -1;
@@ -228,9 +239,20 @@ TerminalSession::~TerminalSession() {
     kill(shell_, SIGKILL);
     waitpid(shell_, nullptr, 0);
   }
-  for (const int fd : {master_, slave_, to_shell_, from_shell_}) {
-    close(fd);
+  for (const int fd : {master_, slave_, to_shell_, from_shell_, output_pipe_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
   }
+}
+
+std::string TerminalSession::piped_output() {
+  std::string all;
+  char chunk[4096];
+  for (ssize_t n; output_pipe_ >= 0 && (n = read(output_pipe_, chunk, sizeof chunk)) > 0;) {
+    all.append(chunk, static_cast<std::size_t>(n));
+  }
+  return all;
 }
 
 void TerminalSession::type(std::string_view keys) {

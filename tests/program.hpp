@@ -39,7 +39,10 @@ namespace cubic::testing {
 // that Ctrl-Z stops the program and resume() continues it, as `fg` would.
 class TerminalSession {
  public:
-  TerminalSession();
+  // Where the program's standard output goes; its input and standard error are the terminal.
+  enum class Output { Terminal, Pipe };
+
+  explicit TerminalSession(Output output = Output::Terminal);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -74,6 +77,9 @@ class TerminalSession {
   std::string settings() const;
   // The settings as the terminal had them before the program started.
   const std::string& settings_at_start() const { return settings_at_start_; }
+  // With Output::Pipe: what the program wrote to standard output, read to its end (call it after
+  // finish()).
+  std::string piped_output();
   // All the bytes the program and the terminal's echo put on the screen.
   const std::string& screen() const { return screen_; }
   // The lines the screen shows once the line editor's cursor movements and erasures have been
@@ -92,6 +98,7 @@ class TerminalSession {
   int program_ = -1;  // the program, in a process group of its own
   int to_shell_ = -1;
   int from_shell_ = -1;
+  int output_pipe_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;  // how much of the screen wait_for and settle have passed
 };

@@ -99,6 +99,29 @@ TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// With the output going elsewhere (`cubic > file`), the typed line is left to the terminal's own
+// line mode, which shows it where the person types; the editor would draw it into the file.
+TEST(Terminal, WithTheOutputElsewhereTheTerminalEchoesTheLine) {
+  TerminalSession session(TerminalSession::Output::Pipe);
+  const std::string before = session.settings_at_start();
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_EQ(session.piped_output(), std::string(24, '\n') +
+                                        "SOLVE A CUBIC EQUATION\n"
+                                        "     a*x^3 + b*x^2 + c*x + d = 0\n"
+                                        "\n" +
+                                        PROMPT + "\n" +
+                                        "three separate real roots:\n"
+                                        "x1= 1         x2= 3         x3= 2\n"
+                                        "\n" +
+                                        QUESTION + "no\n");
+  EXPECT_EQ(session.settings(), before);
+}
+
 // ---- Suspending with Ctrl-Z ---------------------------------------------------------------------
 
 // Ctrl-Z hands the terminal back as it was found; `fg` continues in the mode the program was in,
