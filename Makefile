@@ -1,12 +1,17 @@
-# make run   builds the program and starts it
-# make test  builds the program and its tests and runs the tests
-# WERROR=ON turns compiler warnings into errors (CI does this).
+# make run             builds the program and starts it
+# make test            builds the program and its tests and runs the tests
+# make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
+# make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
+# WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
+# sanitizers.
 
 BUILD ?= build
 WERROR ?= OFF
+SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_CXX ?= clang++-14
 
-.PHONY: run test build deps clean bench
+.PHONY: run test test-sanitized build deps fuzz bench clean
 
 run: build
 	@$(BUILD)/cubic
@@ -14,15 +19,23 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+test-sanitized:
+	$(MAKE) test BUILD=build-sanitized SANITIZE=ON
+
 build: deps
-	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	@scripts/install-deps
 
+fuzz:
+	@scripts/install-deps fuzz
+	CXX=$(FUZZ_CXX) cmake -S . -B build-fuzz -DCUBIC_FUZZ=ON -DBUILD_TESTING=OFF -DCUBIC_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitized build-fuzz build-bench
 
 # Benchmarks: not part of the tests.
 bench:

@@ -1,11 +1,14 @@
 #include "console/console.hpp"
 
+#include <histedit.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,13 +39,50 @@ void restore_terminal() {
 }
 
 // Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: put the terminal back and end with 128 + the signal number.
-// Output still gathered is dropped; the line is ended so that the shell's prompt starts afresh.
+// Output still gathered is dropped; the line is ended so that the shell's prompt starts afresh,
+// but only if the terminal takes the byte at once: output stopped with Ctrl-S, or a write of ours
+// blocked on a full terminal, would otherwise hold the program here for good.
 extern "C" void end_on_signal(int signal_number) {
   restore_terminal();
   if (g_output_is_terminal != 0 && g_output_mid_line != 0) {
-    [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
+    pollfd output{g_output_fd, POLLOUT, 0};
+    if (poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0) {
+      [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
+    }
   }
   _exit(128 + signal_number);
+}
+
+// Ctrl-Z: the shell gets the terminal back as it was found, and on `fg` the program finds it again
+// in the mode it was in (keys one at a time, or the line editor's), writing nothing. Everything
+// called here is async-signal-safe.
+extern "C" void suspend_on_signal(int signal_number) {
+  const int saved_errno = errno;
+  termios current{};
+  const bool known = g_settings_saved != 0 && tcgetattr(g_terminal_fd, &current) == 0;
+  restore_terminal();
+
+  // Stop the way the default action would: the signal is raised again with that action and
+  // unblocked (it is blocked while its handler runs), which stops the process here.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  struct sigaction ours {};
+  sigaction(signal_number, &default_action, &ours);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+
+  // Continued (or not stopped at all: a process group without a shell that could continue it
+  // ignores Ctrl-Z).
+  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  sigaction(signal_number, &ours, nullptr);
+  if (known) {
+    tcsetattr(g_terminal_fd, TCSANOW, &current);
+  }
+  errno = saved_errno;
 }
 
 void install_handlers_once() {
@@ -58,6 +98,13 @@ void install_handlers_once() {
   for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     sigaction(signal_number, &action, nullptr);
   }
+  // A read or write under way when Ctrl-Z came simply goes on after `fg`: the editor reads
+  // through its own loop, which would take a failed read as the end of the input.
+  struct sigaction suspend {};
+  suspend.sa_handler = suspend_on_signal;
+  suspend.sa_flags = SA_RESTART;
+  sigemptyset(&suspend.sa_mask);
+  sigaction(SIGTSTP, &suspend, nullptr);
   // A reader that went away shows as a failed write (EPIPE), reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
 }
@@ -69,8 +116,8 @@ void enter_key_mode() {
   keys.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
   keys.c_cc[VMIN] = 1;                             // read blocks until one byte has arrived,
   keys.c_cc[VTIME] = 0;                            // with no timer
-  // ISIG stays on, so Ctrl-C and Ctrl-\ still raise their signals, whose handler restores the
-  // terminal. Output processing is untouched, so a line end still returns the carriage.
+  // ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, whose handlers restore
+  // the terminal. Output processing is untouched, so a line end still returns the carriage.
   tcsetattr(g_terminal_fd, TCSANOW, &keys);
 }
 
@@ -88,6 +135,116 @@ constexpr char ESCAPE = '\x1b';
 
 }  // namespace
 
+// ---- Line editing -------------------------------------------------------------------------------
+// libedit's editor in emacs mode on the program's own descriptors, with a history that lives only
+// as long as the program: no history file and no ~/.editrc are read or written, so every run
+// behaves the same.
+
+namespace detail {
+
+class LineEditor {
+ public:
+  LineEditor(int input_fd, int output_fd)
+      : input_(fdopen(dup(input_fd), "r")), output_(fdopen(dup(output_fd), "w")) {
+    if (input_ == nullptr || output_ == nullptr) {
+      return;
+    }
+    editor_ = el_init_fd("cubic", input_, output_, stderr, input_fd, output_fd, STDERR_FILENO);
+    history_ = history_init();
+    if (editor_ == nullptr || history_ == nullptr) {
+      return;
+    }
+    HistEvent event;
+    history(history_, &event, H_SETSIZE, HISTORY_LINES);
+    history(history_, &event, H_SETUNIQUE, 1);  // the same line twice in a row is kept once
+    el_set(editor_, EL_EDITOR, "emacs");
+    // libedit's own handlers are left out: they would pass each signal on to the whole process
+    // group and redraw from within the handler. The Console's handlers restore the terminal and
+    // end or suspend the program whether the editor is reading or not.
+    el_set(editor_, EL_SIGNAL, 0);
+    el_set(editor_, EL_CLIENTDATA, this);
+    el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
+    el_set(editor_, EL_HIST, history, history_);
+    // Keys that terminals send in more than one way, bound whatever the terminal description
+    // says; Ctrl-U erases up to the cursor, as it does in most line editors.
+    for (const char* home : {"\033[H", "\033OH", "\033[1~"}) {
+      el_set(editor_, EL_BIND, home, "ed-move-to-beg", nullptr);
+    }
+    for (const char* end : {"\033[F", "\033OF", "\033[4~"}) {
+      el_set(editor_, EL_BIND, end, "ed-move-to-end", nullptr);
+    }
+    el_set(editor_, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+    el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
+    ready_ = true;
+  }
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+  ~LineEditor() {
+    if (editor_ != nullptr) {
+      el_end(editor_);
+    }
+    if (history_ != nullptr) {
+      history_end(history_);
+    }
+    for (FILE* file : {input_, output_}) {
+      if (file != nullptr) {
+        std::fclose(file);
+      }
+    }
+  }
+
+  bool ready() const { return ready_; }
+
+  // Shows the prompt and lets the line be typed and edited; gives the line without its line end,
+  // cut to one byte more than a line may have.
+  Console::LineEnd read(std::string_view prompt, std::string& line) {
+    prompt_.assign(prompt);
+    // Without libedit's signal handlers nothing tells it of a change of the window's width; it
+    // looks again for each line.
+    el_resize(editor_);
+    int count = 0;
+    const char* typed = el_gets(editor_, &count);
+    line.clear();
+    if (typed == nullptr || count <= 0) {
+      return Console::LineEnd::Nothing;
+    }
+    std::string_view text(typed, static_cast<std::size_t>(count));
+    const bool ended = text.ends_with('\n');
+    if (ended) {
+      text.remove_suffix(1);
+    }
+    line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
+    return ended ? Console::LineEnd::Newline : Console::LineEnd::EndOfInput;
+  }
+
+  // Keeps a line for recall with the up arrow. Over-long lines are left out, so that the history
+  // stays small whatever is pasted.
+  void remember(const std::string& line) {
+    if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH) {
+      HistEvent event;
+      history(history_, &event, H_ENTER, line.c_str());
+    }
+  }
+
+ private:
+  static constexpr int HISTORY_LINES = 100;
+
+  static char* prompt_of(EditLine* editor) {
+    void* data = nullptr;
+    el_get(editor, EL_CLIENTDATA, &data);
+    return static_cast<LineEditor*>(data)->prompt_.data();
+  }
+
+  FILE* input_;
+  FILE* output_;
+  EditLine* editor_ = nullptr;
+  History* history_ = nullptr;
+  std::string prompt_;
+  bool ready_ = false;
+};
+
+}  // namespace detail
+
 // ---- Console ------------------------------------------------------------------------------------
 
 Console::Console(int input_fd, int output_fd)
@@ -98,6 +255,15 @@ Console::Console(int input_fd, int output_fd)
   if (input_is_terminal_ && g_settings_saved == 0 && tcgetattr(input_fd, &g_saved_settings) == 0) {
     g_terminal_fd = input_fd;
     g_settings_saved = 1;
+  }
+  // The settings are saved before the editor starts, so that they are the ones the program found.
+  // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
+  // instead of the person: then the terminal's own line mode reads the line, as it always has.
+  if (input_is_terminal_ && g_output_is_terminal != 0) {
+    editor_ = std::make_unique<detail::LineEditor>(input_fd, output_fd);
+    if (!editor_->ready()) {
+      editor_.reset();
+    }
   }
 }
 
@@ -143,11 +309,12 @@ void Console::flush() {
       }
       fail_output(errno);
     }
+    if (written > 0) {
+      // Kept up to date after every write, for a signal that comes in the middle of the output.
+      g_output_mid_line = data[written - 1] != '\n' ? 1 : 0;
+    }
     data += written;
     left -= static_cast<std::size_t>(written);
-  }
-  if (!pending_.empty()) {
-    g_output_mid_line = pending_.back() != '\n' ? 1 : 0;
   }
   pending_.clear();
 }
@@ -172,23 +339,35 @@ int Console::next_byte() {
   return static_cast<unsigned char>(input_.bytes[input_.begin++]);
 }
 
-// Takes one line into `line`, without its line end. Keeps one byte more than a line may have, so
-// that an over-long line is still known as such, and drops the rest: memory stays bounded whatever
-// arrives.
+// Takes one line into `line`, without its line end (a carriage return before it included). Keeps
+// one byte more than a line may have, so that an over-long line is still known as such, and drops
+// the rest: memory stays bounded whatever arrives.
 Console::LineEnd Console::take_line(std::string& line) {
   line.clear();
+  bool cut = false;  // bytes were dropped, so the last byte kept is not the line's last
+  LineEnd ending = LineEnd::Nothing;
   for (bool any = false;; any = true) {
     const int byte = next_byte();
     if (byte < 0) {
-      return any ? LineEnd::EndOfInput : LineEnd::Nothing;
+      ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
+      break;
     }
     if (byte == '\n') {
-      return LineEnd::Newline;
+      ending = LineEnd::Newline;
+      break;
     }
     if (line.size() <= detail::MAX_LINE_LENGTH) {
       line += static_cast<char>(byte);
+    } else {
+      cut = true;
     }
   }
+  // The carriage return of a CRLF line end goes before the length is judged, so that a line of
+  // exactly the limit is taken whichever line end it has.
+  if (!cut && !line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
+  return ending;
 }
 
 void Console::skip_rest_of_line() {
@@ -220,19 +399,21 @@ void Console::read_numbers(std::string_view prompt, std::span<Real* const> desti
   const std::span<Real> wanted(values.data(), std::min(destinations.size(), values.size()));
   std::string line;
   for (;;) {
-    write_text(prompt, Separator::Adjacent);
-    flush();
-    const LineEnd ending = take_line(line);
+    LineEnd ending = LineEnd::Nothing;
+    if (editor_) {
+      ending = edit_line(prompt, line);
+    } else {
+      write_text(prompt, Separator::Adjacent);
+      flush();
+      ending = take_line(line);
+    }
     if (ending == LineEnd::Nothing) {
       end_program();
-    }
-    if (!line.empty() && line.back() == '\r' && line.size() <= detail::MAX_LINE_LENGTH) {
-      line.pop_back();
     }
     if (!input_is_terminal_) {
       echo_line(line);
     } else if (ending == LineEnd::Newline) {
-      column_ = 0;  // the terminal's echo of Enter ended the line
+      column_ = 0;  // the echo of Enter (the terminal's or the editor's) ended the line
     } else {
       apply(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
     }
@@ -245,6 +426,23 @@ void Console::read_numbers(std::string_view prompt, std::span<Real* const> desti
     }
     write_text(problem, Separator::EndLine);
   }
+}
+
+// The editor draws the prompt itself, so that it can redraw it with the line; what the Console
+// gathered before goes out first, and the prompt counts as written for the output position.
+Console::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
+  flush();
+  column_ += prompt.size();
+  g_output_mid_line = 1;
+  const LineEnd ending = editor_->read(prompt, line);
+  // The editor leaves the terminal in a line mode of its own making; outside the editor the
+  // terminal is exactly as it was found.
+  restore_terminal();
+  if (ending == LineEnd::Newline) {
+    g_output_mid_line = 0;
+    editor_->remember(line);
+  }
+  return ending;
 }
 
 std::string Console::read_key() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,10 +26,15 @@ enum class Separator {
 // followed by at least one space, because NextZone goes to the next boundary strictly to the right.
 inline constexpr std::size_t ZONE_WIDTH = 14;
 
+namespace detail {
+class LineEditor;
+}
+
 // The text console on two descriptors. Output is gathered and written out before every wait for
-// input and at the end. When the input is a terminal, keys are read one at a time without echo;
-// otherwise the input is read as text, and each coefficient line taken is written back so that
-// the output shows what a terminal would have shown.
+// input and at the end. When the input is a terminal, keys are read one at a time without echo,
+// and when the output is one too, the coefficient line is typed with line editing and a history
+// of the lines of this run; otherwise the input is read as text, and each coefficient line taken
+// is written back so that the output shows what a terminal would have shown.
 class Console {
  public:
   Console(int input_fd, int output_fd);
@@ -57,6 +63,8 @@ class Console {
   void flush();
 
  private:
+  friend class detail::LineEditor;  // gives its lines as take_line does
+
   // Bytes taken from the input descriptor but not yet consumed.
   struct InputBuffer {
     std::array<char, 4096> bytes{};
@@ -75,9 +83,12 @@ class Console {
   void echo_line(std::string_view line);
   void apply(Separator separator);
 
+  LineEnd edit_line(std::string_view prompt, std::string& line);
+
   int input_fd_;
   int output_fd_;
   bool input_is_terminal_;
+  std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;  // output position within the current line, counted from 0
   std::string pending_;     // output not yet written
   InputBuffer input_;

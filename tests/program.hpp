@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cubic::testing {
 
@@ -10,22 +11,38 @@ namespace cubic::testing {
 inline constexpr const char* PROGRAM = CUBIC_PROGRAM;
 
 struct Finished {
-  std::string output;  // all that the program wrote to standard output
+  std::string output;  // all that the program wrote to standard output (as far as it was read)
   std::string errors;  // and to standard error
   int status;          // its exit status, or 128 + the signal that ended it
+  long peak_kib;       // with hold_input_until: the program's peak resident memory then, in KiB
+};
+
+struct PipedRun {
+  // A command that runs the program (valgrind, say), placed before the program's path.
+  std::vector<std::string> wrapper;
+  // Standard output is read this far and then closed, as by a reader that went away.
+  std::size_t read_output_up_to = std::string::npos;
+  // When not empty: the input is closed only once the output ends with this text, and the
+  // program's peak memory is read just before.
+  std::string hold_input_until;
 };
 
 // Feeds `input` to the program's standard input, then closes it, and waits for the program.
-Finished run_piped(std::string_view input);
+Finished run_piped(std::string_view input, const PipedRun& how = {});
 
 }  // namespace cubic::testing
 
 namespace cubic::testing {
 
-// The program on a pseudo-terminal of its own, as a person at a terminal would run it.
+// The program on a pseudo-terminal of its own, as a person at a terminal would run it: a small
+// job-control shell leads the terminal's session and runs the program as its foreground job, so
+// that Ctrl-Z stops the program and resume() continues it, as `fg` would.
 class TerminalSession {
  public:
-  TerminalSession();
+  // Where the program's standard output goes; its input and standard error are the terminal.
+  enum class Output { Terminal, Pipe };
+
+  explicit TerminalSession(Output output = Output::Terminal);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -35,17 +52,40 @@ class TerminalSession {
   // Reads the screen until `text` has appeared since the last call that found something (or the
   // start); false after a few seconds without it.
   bool wait_for(std::string_view text);
+  // Reads the screen until its last line, as screen_lines gives it, is `line`; false after a few
+  // seconds without it.
+  bool wait_for_last_line(std::string_view line);
   // Reads what arrives within the given time and gives what is new since the last look.
   std::string settle(int milliseconds);
-  // Waits until the program reads single keys (the terminal is out of line mode).
+  // Waits until the terminal is out of line mode: the program reads single keys, or its line
+  // editor has the terminal.
   bool wait_for_key_mode();
+  // Waits until the terminal's settings, as settings() gives them, are `expected`.
+  bool wait_for_settings(const std::string& expected);
+  // Sends a signal to the program.
+  void send_signal(int signal_number);
+  // Waits until the program is blocked writing its output.
+  bool wait_until_writing();
+  // Waits until the program has stopped (after Ctrl-Z); the shell then has the terminal back.
+  bool wait_until_stopped();
+  // Gives the terminal back to the program and continues it, as `fg` does.
+  void resume();
   // Waits for the program to end; its exit status, or 128 + the signal that ended it.
   int finish();
 
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
+  // The settings as the terminal had them before the program started.
+  const std::string& settings_at_start() const { return settings_at_start_; }
+  // With Output::Pipe: what the program wrote to standard output, read to its end (call it after
+  // finish()).
+  std::string piped_output();
   // All the bytes the program and the terminal's echo put on the screen.
   const std::string& screen() const { return screen_; }
+  // The lines the screen shows once the line editor's cursor movements and erasures have been
+  // carried out. An unknown control sequence appears in the text as <ESC...>, so that a test
+  // comparing lines fails on it.
+  std::vector<std::string> screen_lines() const;
 
  private:
   bool read_some(int milliseconds);
@@ -53,7 +93,12 @@ class TerminalSession {
   int master_ = -1;
   int slave_ = -1;  // kept open so that the settings can be read after the program ends
   std::string slave_name_;
-  int pid_ = -1;
+  std::string settings_at_start_;
+  int shell_ = -1;    // the job-control shell
+  int program_ = -1;  // the program, in a process group of its own
+  int to_shell_ = -1;
+  int from_shell_ = -1;
+  int output_pipe_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;  // how much of the screen wait_for and settle have passed
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -32,6 +33,14 @@ const std::string THREE_REAL_123 =
     "three separate real roots:\n"
     "x1= 1         x2= 3         x3= 2\n";
 const std::string REFUSAL = "a=0 : use program KWADRA\n";
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
 
 struct Session {
   const char* name;
@@ -115,6 +124,108 @@ TEST(PipedSession, EndsWithOneErrorLineWhenTheOutputCannotBeWritten) {
   EXPECT_EQ(errors, "cubic: cannot write the output: No space left on device\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(PipedSession, EndsWithOneErrorLineWhenTheReaderGoesAway) {
+  // Enough refused lines that the program is still writing when the reader stops after 1000
+  // bytes.
+  testing::PipedRun closing_early;
+  closing_early.read_output_up_to = 1000;
+  const testing::Finished finished = run_piped(repeated("x\n", 10000), closing_early);
+  EXPECT_EQ(finished.output.size(), 1000u);
+  EXPECT_EQ(finished.errors, "cubic: cannot write the output: Broken pipe\n");
+  EXPECT_EQ(finished.status, 1);
+}
+
+// ---- Hostile input ------------------------------------------------------------------------------
+// Whatever arrives, the program refuses it with a message and then takes a good line as usual.
+
+const std::string GOOD = "1,-6,11,-6\nn\n";
+const std::string GOOD_SCREEN =
+    PROMPT + "1,-6,11,-6\n\n" + THREE_REAL_123 + "\n" + QUESTION + "no\n";
+
+const std::string NOT_A_NUMBER = "Value 1 is not a number.\n";
+const std::string FOUND_ONE = "Please type 4 numbers separated by commas (found 1).\n";
+// The longest line that is still taken, here with a CRLF line end: 990 spaces make it 1000.
+const std::string LONGEST_LINE = "1,-6,11," + std::string(990, ' ') + "-6";
+
+const Session HOSTILE_SESSIONS[] = {
+    {"MegabyteLine", std::string(1 << 20, '7') + "\n" + GOOD,
+     PASS_START + PROMPT + std::string(1000, '7') + "...\n" +
+         "The line is longer than 1000 characters.\n" + GOOD_SCREEN},
+    {"NulBytes", std::string("1,\0\0,3,4\n\0\n", 11) + GOOD,
+     PASS_START + PROMPT + "1,^@^@,3,4\nValue 2 is not a number.\n" + PROMPT + "^@\n" + FOUND_ONE +
+         GOOD_SCREEN},
+    {"InvalidUtf8", "\xff\xfe,\xc3\x28,\xe2\x82,\xed\xa0\x80\n" + GOOD,
+     PASS_START + PROMPT + "M-^?M-~,M-C(,M-bM-^B,M-mM- M-^@\n" + NOT_A_NUMBER + GOOD_SCREEN},
+    {"CrlfLineEnds", "1,2\r\n\r\n" + LONGEST_LINE + "\r\nn\r\n",
+     PASS_START + PROMPT + "1,2\nPlease type 4 numbers separated by commas (found 2).\n" + PROMPT +
+         "\nPlease type 4 numbers separated by commas (found 0).\n" + PROMPT + LONGEST_LINE +
+         "\n\n" + THREE_REAL_123 + "\n" + QUESTION + "no\n"},
+    {"HundredThousandBadLines", repeated("x\n", 100000) + GOOD,
+     PASS_START + repeated(PROMPT + "x\n" + FOUND_ONE, 100000) + GOOD_SCREEN},
+    // The input ends in the middle of a line: the part is a line of its own, then the program ends
+    // at the next prompt.
+    {"EndOfInputInTheMiddleOfALine", "1,-6,11,-6\ny\n1,2",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + PASS_START + PROMPT +
+         "1,2\nPlease type 4 numbers separated by commas (found 2).\n" + PROMPT + "\n"},
+    {"EndOfInputAtTheQuestionAfterRefusals", "\x1b[2J\n1,-6,11,-6\n",
+     PASS_START + PROMPT + "^[[2J\n" + FOUND_ONE +
+         pass("1,-6,11,-6", THREE_REAL_123).substr(PASS_START.size()) + "\n"},
+};
+
+class HostileSession : public ::testing::TestWithParam<Session> {};
+
+TEST_P(HostileSession, IsRefusedAndTheNextGoodLineSolved) {
+  const testing::Finished finished = run_piped(GetParam().input);
+  // Megabytes of screen: on a difference, the stretch where it begins.
+  const std::string& expected = GetParam().screen;
+  const std::size_t at =
+      static_cast<std::size_t>(std::mismatch(finished.output.begin(), finished.output.end(),
+                                             expected.begin(), expected.end())
+                                   .first -
+                               finished.output.begin());
+  EXPECT_EQ(finished.output.size(), expected.size());
+  EXPECT_EQ(finished.output.substr(at, 80), expected.substr(at, 80)) << "from byte " << at;
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, HostileSession, ::testing::ValuesIn(HOSTILE_SESSIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Memory does not grow with the number of lines: after a hundred times as many bad lines the
+// program's peak is no more than 1 MiB higher. The peak is read while the program waits at the
+// question.
+TEST(HostileSession, MemoryStaysFlatOverManyBadLines) {
+#ifdef CUBIC_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator and shadow memory say nothing of the program's own";
+#endif
+  testing::PipedRun hold;
+  hold.hold_input_until = QUESTION;
+  const testing::Finished few = run_piped(repeated("1,2,x\n", 1000) + "1,-6,11,-6\n", hold);
+  const testing::Finished many = run_piped(repeated("1,2,x\n", 100000) + "1,-6,11,-6\n", hold);
+  ASSERT_EQ(few.status, 0);
+  ASSERT_EQ(many.status, 0);
+  ASSERT_TRUE(many.output.ends_with(QUESTION + "\n"));
+  ASSERT_GT(few.peak_kib, 0);
+  EXPECT_LE(many.peak_kib, few.peak_kib + 1024) << "few: " << few.peak_kib << " KiB";
+}
+
+// ---- Under valgrind -----------------------------------------------------------------------------
+
+TEST(PipedSession, RunsCleanUnderValgrind) {
+#ifdef CUBIC_SANITIZED
+  GTEST_SKIP() << "valgrind cannot run a program built with the address sanitizer";
+#endif
+  const Session& session = SESSIONS[1];  // every report and every answer key
+  testing::PipedRun under_valgrind;
+  under_valgrind.wrapper = {CUBIC_VALGRIND, "--quiet", "--error-exitcode=99", "--leak-check=full",
+                            "--errors-for-leak-kinds=definite,indirect"};
+  const testing::Finished finished = run_piped(session.input, under_valgrind);
+  EXPECT_EQ(finished.output, session.screen);
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // terminal's settings as they were found, however the program ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "program.hpp"
 
@@ -17,7 +20,7 @@ const std::string QUESTION = "Solve another equation? (Y/N) : ";
 
 TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   TerminalSession session;
-  const std::string before = session.settings();
+  const std::string before = session.settings_at_start();
   ASSERT_FALSE(before.empty());
   ASSERT_TRUE(session.wait_for(PROMPT));
   session.type("1,-6,11,-6\r");  // Enter sends a carriage return; the terminal makes it a line end
@@ -38,10 +41,145 @@ TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// ---- Line editing -------------------------------------------------------------------------------
+
+const char* const UP = "\x1b[A";
+const char* const DOWN = "\x1b[B";
+const char* const RIGHT = "\x1b[C";
+const char* const HOME = "\x1b[H";
+const char* const END = "\x1b[F";
+const char* const DELETE = "\x1b[3~";
+const char* const BACKSPACE = "\x7f";
+const char* const CTRL_U = "\x15";
+
+// The last `count` lines of the screen as a person sees them.
+std::vector<std::string> last_lines(const TerminalSession& session, std::size_t count) {
+  const std::vector<std::string> lines = session.screen_lines();
+  return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
+}
+
+// A person solves an equation, then calls it back with the up arrow, changes two digits and
+// solves the new one; the screen shows only the prompt and the line as finally typed.
+TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
+  const std::vector<std::string> edited = {
+      PROMPT + "1,-6,12,-8", "", "three identical real roots:", "x1=x2=x3= 2", "", QUESTION,
+  };
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y");
+  ASSERT_TRUE(session.wait_for(PROMPT));
+
+  // Something typed and erased with Ctrl-U, then the last line called back: "1,-6,11,-6". Home
+  // and five steps right stand before "11"; Delete takes its first 1, a step right passes the
+  // second, 2 goes in: "1,-6,12,-6". End and Backspace take the last 6, 8 goes in.
+  session.type(std::string("9,9,9") + CTRL_U + UP);
+  ASSERT_TRUE(session.wait_for_last_line(PROMPT + "1,-6,11,-6"));
+  session.type(std::string(HOME) + RIGHT + RIGHT + RIGHT + RIGHT + RIGHT + DELETE + RIGHT + "2" +
+               END + BACKSPACE + "8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(last_lines(session, 6), edited);
+
+  // Up twice goes back to the first line, down once forward to the second.
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y");
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(std::string(UP) + UP);
+  ASSERT_TRUE(session.wait_for_last_line(PROMPT + "1,-6,11,-6"));
+  session.type(std::string(DOWN) + "\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(last_lines(session, 6), edited);
+
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+// With the output going elsewhere (`cubic > file`), the typed line is left to the terminal's own
+// line mode, which shows it where the person types; the editor would draw it into the file.
+TEST(Terminal, WithTheOutputElsewhereTheTerminalEchoesTheLine) {
+  TerminalSession session(TerminalSession::Output::Pipe);
+  const std::string before = session.settings_at_start();
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_EQ(session.piped_output(), std::string(24, '\n') +
+                                        "SOLVE A CUBIC EQUATION\n"
+                                        "     a*x^3 + b*x^2 + c*x + d = 0\n"
+                                        "\n" +
+                                        PROMPT + "\n" +
+                                        "three separate real roots:\n"
+                                        "x1= 1         x2= 3         x3= 2\n"
+                                        "\n" +
+                                        QUESTION + "no\n");
+  EXPECT_EQ(session.settings(), before);
+}
+
+// ---- Suspending with Ctrl-Z ---------------------------------------------------------------------
+
+// Ctrl-Z hands the terminal back as it was found; `fg` continues in the mode the program was in,
+// with nothing written, and the program goes on where it stood.
+TEST(Terminal, CtrlZAtThePromptKeepsTheLineBeingTyped) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,1");
+  ASSERT_TRUE(session.wait_for("1,-6,1"));
+  const std::string editing = session.settings();
+  ASSERT_NE(editing, before) << "the line editor has the terminal";
+  session.type("\x1a");
+  ASSERT_TRUE(session.wait_until_stopped());
+  EXPECT_EQ(session.settings(), before);
+  session.resume();
+  ASSERT_TRUE(session.wait_for_settings(editing));
+  EXPECT_EQ(session.settle(300), "");
+  session.type("1,-6\r");
+  ASSERT_TRUE(session.wait_for(
+      "\r\n\r\nthree separate real roots:\r\nx1= 1         x2= 3         x3= 2\r\n"));
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+TEST(Terminal, CtrlZAtTheQuestionResumesReadingSingleKeys) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  const std::string keys = session.settings();
+  session.type("\x1a");
+  ASSERT_TRUE(session.wait_until_stopped());
+  EXPECT_EQ(session.settings(), before);
+  session.resume();
+  ASSERT_TRUE(session.wait_for_settings(keys));
+  EXPECT_EQ(session.settle(300), "");
+  session.type("x");  // still ignored, still not shown
+  EXPECT_EQ(session.settle(200), "");
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// ---- Ending -------------------------------------------------------------------------------------
+
 struct Ending {
   const char* name;
-  bool at_question;  // otherwise at the coefficient prompt
-  const char* key;
+  bool at_question;   // otherwise at the coefficient prompt
+  const char* typed;  // typed before the ending, at the prompt
+  const char* key;    // the key that ends the program, or none
+  int signal_number;  // sent to the program when no key ends it
   int status;
 };
 
@@ -50,11 +188,16 @@ void PrintTo(const Ending& c, std::ostream* out) {
 }
 
 const Ending ENDINGS[] = {
-    {"CtrlDAtThePrompt", false, "\x04", 0},
-    {"CtrlDAtTheQuestion", true, "\x04", 0},
-    {"CtrlCAtThePrompt", false, "\x03", 128 + 2},
-    {"CtrlCAtTheQuestion", true, "\x03", 128 + 2},
-    {"CtrlBackslashAtTheQuestion", true, "\x1c", 128 + 3},
+    {"CtrlDAtThePrompt", false, "", "\x04", 0, 0},
+    {"CtrlDAtTheQuestion", true, "", "\x04", 0, 0},
+    {"CtrlCAtThePrompt", false, "", "\x03", 0, 128 + SIGINT},
+    {"CtrlCWhileEditingALine", false, "1,2", "\x03", 0, 128 + SIGINT},
+    {"CtrlCAtTheQuestion", true, "", "\x03", 0, 128 + SIGINT},
+    {"CtrlBackslashAtTheQuestion", true, "", "\x1c", 0, 128 + SIGQUIT},
+    {"TermWhileEditingALine", false, "1,2", nullptr, SIGTERM, 128 + SIGTERM},
+    {"TermAtTheQuestion", true, "", nullptr, SIGTERM, 128 + SIGTERM},
+    {"HangUpWhileEditingALine", false, "1,2", nullptr, SIGHUP, 128 + SIGHUP},
+    {"HangUpAtTheQuestion", true, "", nullptr, SIGHUP, 128 + SIGHUP},
 };
 
 class TerminalEnding : public ::testing::TestWithParam<Ending> {};
@@ -62,14 +205,21 @@ class TerminalEnding : public ::testing::TestWithParam<Ending> {};
 TEST_P(TerminalEnding, LeavesTheTerminalAsItWasFound) {
   const Ending& ending = GetParam();
   TerminalSession session;
-  const std::string before = session.settings();
+  const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
   if (ending.at_question) {
     session.type("1,0,0,-8\r");
     ASSERT_TRUE(session.wait_for(QUESTION));
-    ASSERT_TRUE(session.wait_for_key_mode());
+  } else {
+    session.type(ending.typed);
+    ASSERT_TRUE(session.wait_for(ending.typed));
   }
-  session.type(ending.key);
+  ASSERT_TRUE(session.wait_for_key_mode());
+  if (ending.key != nullptr) {
+    session.type(ending.key);
+  } else {
+    session.send_signal(ending.signal_number);
+  }
   EXPECT_EQ(session.finish(), ending.status);
   EXPECT_TRUE(session.screen().ends_with("\r\n")) << "the line is ended";
   EXPECT_EQ(session.settings(), before);
@@ -77,6 +227,22 @@ TEST_P(TerminalEnding, LeavesTheTerminalAsItWasFound) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, TerminalEnding, ::testing::ValuesIn(ENDINGS),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Output stopped with Ctrl-S holds the program in a write; a signal must still end it at once,
+// the terminal restored, rather than leave it waiting to end the line.
+TEST(Terminal, ASignalEndsTheProgramInTheMiddleOfItsOutput) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("\x13y");  // Ctrl-S stops the output; y starts the next pass
+  ASSERT_TRUE(session.wait_until_writing());
+  session.send_signal(SIGTERM);
+  EXPECT_EQ(session.finish(), 128 + SIGTERM);
+  EXPECT_EQ(session.settings(), before);
+}
 
 }  // namespace
 }  // namespace cubic
