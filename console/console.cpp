@@ -272,7 +272,7 @@ Console::~Console() {
 }
 
 void Console::write_text(std::string_view text, Separator separator) {
-  pending_.append(text);
+  put(text);
   column_ += text.size();
   apply(separator);
 }
@@ -287,20 +287,39 @@ void Console::apply(Separator separator) {
       break;
     case Separator::NextZone: {
       const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
-      pending_.append(next - column_, ' ');
+      static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                  ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      put(std::string_view(SPACES, next - column_));  // at most a zone's width
       column_ = next;
       break;
     }
     case Separator::EndLine:
-      pending_ += '\n';
+      put("\n");
       column_ = 0;
       break;
   }
 }
 
+void Console::put(std::string_view bytes) {
+  if (bytes.size() > pending_.size() - pending_size_) {
+    flush();
+    if (bytes.size() > pending_.size()) {
+      write_out(bytes);
+      return;
+    }
+  }
+  std::memcpy(pending_.data() + pending_size_, bytes.data(), bytes.size());
+  pending_size_ += bytes.size();
+}
+
 void Console::flush() {
-  const char* data = pending_.data();
-  std::size_t left = pending_.size();
+  write_out(std::string_view(pending_.data(), pending_size_));
+  pending_size_ = 0;
+}
+
+void Console::write_out(std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t written = write(output_fd_, data, left);
     if (written < 0) {
@@ -316,7 +335,6 @@ void Console::flush() {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  pending_.clear();
 }
 
 int Console::next_byte() {
@@ -324,6 +342,10 @@ int Console::next_byte() {
     if (input_.ended) {
       return -1;
     }
+    // About to wait for input: what was written so far must be on the screen first. While more
+    // input is already at hand the output keeps gathering, so a piped session writes in large
+    // blocks rather than once a prompt.
+    flush();
     ssize_t got = 0;
     do {
       got = read(input_fd_, input_.bytes.data(), input_.bytes.size());
@@ -378,11 +400,20 @@ void Console::skip_rest_of_line() {
 }
 
 void Console::echo_line(std::string_view line) {
-  if (line.size() > detail::MAX_LINE_LENGTH) {
-    write_text(detail::printable(line.substr(0, detail::MAX_LINE_LENGTH)), Separator::Adjacent);
-    write_text("...", Separator::EndLine);
+  const bool cut = line.size() > detail::MAX_LINE_LENGTH;
+  const std::string_view shown = cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line;
+  // Most lines are printable already and go out as they are.
+  const bool plain = std::all_of(shown.begin(), shown.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+  });
+  const Separator after = cut ? Separator::Adjacent : Separator::EndLine;
+  if (plain) {
+    write_text(shown, after);
   } else {
-    write_text(detail::printable(line), Separator::EndLine);
+    write_text(detail::printable(shown), after);
+  }
+  if (cut) {
+    write_text("...", Separator::EndLine);
   }
 }
 
@@ -404,7 +435,6 @@ void Console::read_numbers(std::string_view prompt, std::span<Real* const> desti
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);
-      flush();
       ending = take_line(line);
     }
     if (ending == LineEnd::Nothing) {
@@ -446,7 +476,6 @@ Console::LineEnd Console::edit_line(std::string_view prompt, std::string& line) 
 }
 
 std::string Console::read_key() {
-  flush();
   int byte = -1;
   if (input_is_terminal_ && input_.begin == input_.end && !input_.ended) {
     enter_key_mode();

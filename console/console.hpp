@@ -67,7 +67,7 @@ class Console {
 
   // Bytes taken from the input descriptor but not yet consumed.
   struct InputBuffer {
-    std::array<char, 4096> bytes{};
+    std::array<char, 64 * 1024> bytes{};
     std::size_t begin = 0;
     std::size_t end = 0;
     bool ended = false;  // the descriptor reported the end of input (kept: it is not asked again)
@@ -82,6 +82,8 @@ class Console {
   void skip_rest_of_line();
   void echo_line(std::string_view line);
   void apply(Separator separator);
+  void put(std::string_view bytes);  // gathers bytes for output, writing out first when full
+  void write_out(std::string_view bytes);
 
   LineEnd edit_line(std::string_view prompt, std::string& line);
 
@@ -90,7 +92,9 @@ class Console {
   bool input_is_terminal_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;  // output position within the current line, counted from 0
-  std::string pending_;     // output not yet written
+  // Output not yet written: a fixed block, so that gathering an item is a copy and no more.
+  std::array<char, 64 * 1024> pending_{};
+  std::size_t pending_size_ = 0;
   InputBuffer input_;
   bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
 };
