@@ -1,10 +1,8 @@
-// Real arithmetic services.
+// Real arithmetic services: the exact and IEEE operations.
 //
 // Square root is IEEE's correctly rounded operation on binary32. Floor, sign and absolute value
-// are exact. Arc tangent, cosine and the power with exponent ONE_THIRD are evaluated in double
-// precision and then rounded to Real: the double result lies within about one double ulp of the
-// true value, so the narrowed result is the correctly rounded Real except for the rare inputs
-// whose true value lies within that distance of a midpoint between two Reals.
+// are exact. Arc tangent, cosine and the power with exponent ONE_THIRD are correctly rounded too,
+// each in a file of its own (atan.cpp, cos.cpp, pow_one_third.cpp; the method in rounding.hpp).
 #include <cfloat>
 #include <cmath>
 
@@ -18,21 +16,6 @@ namespace cubic {
 
 Real real_sqrt(Real x) {
   return std::sqrt(x);
-}
-
-Real real_atan(Real x) {
-  return static_cast<Real>(std::atan(double{x}));
-}
-
-Real real_cos(Real x) {
-  return static_cast<Real>(std::cos(double{x}));
-}
-
-Real real_pow_one_third(Real x) {
-  if (x == 0) {
-    return 0;
-  }
-  return static_cast<Real>(std::pow(double{x}, double{ONE_THIRD}));
 }
 
 Real real_floor(Real x) {

@@ -88,8 +88,9 @@ class Console {
 int text_position(std::string_view text, std::string_view part);
 
 // ---- Arithmetic services ------------------------------------------------------------------------
-// Square root, floor, sign and absolute value are exact or correctly rounded; arc tangent, cosine
-// and the power are evaluated as described in their definitions.
+// Floor, sign and absolute value are exact. Square root, arc tangent, cosine and the power give
+// the Real nearest to the exact value, ties to even, for every finite argument in their domain, so
+// the same argument gives the same bits on every machine and with every compiler.
 
 // 1/3 rounded to the nearest Real: 0.3333333432674408, slightly above 1/3.
 inline constexpr Real ONE_THIRD = 1.0f / 3.0f;

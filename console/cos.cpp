@@ -1,0 +1,38 @@
+// real_cos: the cosine of a Real in radians, correctly rounded.
+//
+// The platform's double cos of the widened argument (exact) reduces the argument modulo pi/2 with
+// enough bits of pi for every double (glibc and the fdlibm family use a Payne-Hanek reduction for
+// large arguments), so its error bound holds relative to the result even near the zeros of cos:
+// the Real closest to an odd multiple of pi/2 still gives |cos(x)| above 2^-30, far from any
+// underflow. The rounding test of rounding.hpp takes its narrowed value when that is safe, and
+// MPFR decides the rest.
+//
+// Compiled with -fno-builtin-cos (console/CMakeLists.txt), so that (float)cos((double)x) is never
+// replaced by cosf(x) nor folded by the compiler's own arithmetic.
+#include <cmath>
+
+#include "console/console.hpp"
+#include "console/rounding.hpp"
+
+namespace cubic {
+
+namespace detail {
+
+double platform_cos(Real x) {
+  return std::cos(double{x});
+}
+
+std::optional<Real> fast_cos(Real x) {
+  return round_if_determined(std::cos(double{x}));
+}
+
+}  // namespace detail
+
+Real real_cos(Real x) {
+  if (const std::optional<Real> result = detail::fast_cos(x)) {
+    return *result;
+  }
+  return detail::slow_cos(x);
+}
+
+}  // namespace cubic

@@ -1,0 +1,42 @@
+// real_pow_one_third: x to the power ONE_THIRD for a Real x >= 0, correctly rounded; 0 for x = 0.
+//
+// ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and it is widened to double exactly, so
+// the platform's pow(x, ONE_THIRD) is an approximation of exactly the power that is rounded here,
+// not of a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43, far
+// from overflow and underflow. The rounding test of rounding.hpp takes the narrowed value when that
+// is safe, and MPFR decides the rest.
+//
+// Compiled with -fno-builtin-pow (console/CMakeLists.txt), so that the compiler can neither
+// narrow the call to powf nor fold it with its own arithmetic.
+#include <cmath>
+
+#include "console/console.hpp"
+#include "console/rounding.hpp"
+
+namespace cubic {
+
+namespace detail {
+
+double platform_pow_one_third(Real x) {
+  return std::pow(double{x}, double{ONE_THIRD});
+}
+
+std::optional<Real> fast_pow_one_third(Real x) {
+  return round_if_determined(std::pow(double{x}, double{ONE_THIRD}));
+}
+
+}  // namespace detail
+
+Real real_pow_one_third(Real x) {
+  // Yes, we're comparing floats for equality: both zeros give +0, which pow(-0, y) would too,
+  // but without a call.
+  if (x == 0) {
+    return 0;
+  }
+  if (const std::optional<Real> result = detail::fast_pow_one_third(x)) {
+    return *result;
+  }
+  return detail::slow_pow_one_third(x);
+}
+
+}  // namespace cubic
