@@ -29,7 +29,8 @@ std::optional<Real> fast_atan(Real x) {
 }  // namespace detail
 
 Real real_atan(Real x) {
-  if (const std::optional<Real> result = detail::fast_atan(x)) {
+  const std::optional<Real> result = detail::round_if_determined(std::atan(double{x}));
+  if (result) [[likely]] {
     return *result;
   }
   return detail::slow_atan(x);

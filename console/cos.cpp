@@ -29,7 +29,8 @@ std::optional<Real> fast_cos(Real x) {
 }  // namespace detail
 
 Real real_cos(Real x) {
-  if (const std::optional<Real> result = detail::fast_cos(x)) {
+  const std::optional<Real> result = detail::round_if_determined(std::cos(double{x}));
+  if (result) [[likely]] {
     return *result;
   }
   return detail::slow_cos(x);

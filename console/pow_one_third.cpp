@@ -33,7 +33,9 @@ Real real_pow_one_third(Real x) {
   if (x == 0) {
     return 0;
   }
-  if (const std::optional<Real> result = detail::fast_pow_one_third(x)) {
+  const std::optional<Real> result =
+      detail::round_if_determined(std::pow(double{x}, double{ONE_THIRD}));
+  if (result) [[likely]] {
     return *result;
   }
   return detail::slow_pow_one_third(x);
