@@ -1,5 +1,9 @@
 // real_cos: the cosine of a Real in radians, correctly rounded.
 //
+// The solver's angles lie in [0, 3.1415932]; there the project's own kernel (kernels.cpp, error
+// below 2^-50) is the fast path, cheaper than the platform's general cosine and the same on every
+// machine. Every other argument takes the platform's double cos.
+//
 // The platform's double cos of the widened argument (exact) reduces the argument modulo pi/2 with
 // enough bits of pi for every double (glibc and the fdlibm family use a Payne-Hanek reduction for
 // large arguments), so its error bound holds relative to the result even near the zeros of cos:
@@ -12,6 +16,7 @@
 #include <cmath>
 
 #include "console/console.hpp"
+#include "console/kernels.hpp"
 #include "console/rounding.hpp"
 
 namespace cubic {
@@ -23,6 +28,10 @@ double platform_cos(Real x) {
 }
 
 std::optional<Real> fast_cos(Real x) {
+  const Real magnitude = real_abs(x);  // cos is even
+  if (magnitude <= COS_KERNEL_LIMIT) {
+    return round_if_determined(cos_kernel(magnitude));
+  }
   return round_if_determined(std::cos(double{x}));
 }
 

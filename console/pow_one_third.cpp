@@ -3,14 +3,17 @@
 // ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and it is widened to double exactly, so
 // the platform's pow(x, ONE_THIRD) is an approximation of exactly the power that is rounded here,
 // not of a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43, far
-// from overflow and underflow. The rounding test of rounding.hpp takes the narrowed value when that
-// is safe, and MPFR decides the rest.
+// from overflow and underflow. The fast path is the project's own kernel (kernels.cpp, error below
+// 2^-50, the same bits on every machine, and about half the cost of the platform's pow); the
+// rounding test of rounding.hpp takes its narrowed value when that is safe, and MPFR decides the
+// rest. The platform's pow stays as the neighbour that the proof tool compares against.
 //
 // Compiled with -fno-builtin-pow (console/CMakeLists.txt), so that the compiler can neither
 // narrow the call to powf nor fold it with its own arithmetic.
 #include <cmath>
 
 #include "console/console.hpp"
+#include "console/kernels.hpp"
 #include "console/rounding.hpp"
 
 namespace cubic {
@@ -22,7 +25,7 @@ double platform_pow_one_third(Real x) {
 }
 
 std::optional<Real> fast_pow_one_third(Real x) {
-  return round_if_determined(std::pow(double{x}, double{ONE_THIRD}));
+  return round_if_determined(pow_one_third_kernel(x));
 }
 
 }  // namespace detail
@@ -33,8 +36,7 @@ Real real_pow_one_third(Real x) {
   if (x == 0) {
     return 0;
   }
-  const std::optional<Real> result =
-      detail::round_if_determined(std::pow(double{x}, double{ONE_THIRD}));
+  const std::optional<Real> result = detail::fast_pow_one_third(x);
   if (result) [[likely]] {
     return *result;
   }
