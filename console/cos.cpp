@@ -38,7 +38,7 @@ std::optional<Real> fast_cos(Real x) {
 }  // namespace detail
 
 Real real_cos(Real x) {
-  const std::optional<Real> result = detail::round_if_determined(std::cos(double{x}));
+  const std::optional<Real> result = detail::fast_cos(x);
   if (result) [[likely]] {
     return *result;
   }

@@ -22,9 +22,9 @@ namespace cubic::detail {
 // still 4.4E-8 away from it, so the reduced argument keeps a relative error of about 2^-53, which
 // S carries into the result unchanged; through C it is damped by v^2.
 //
-// Horner's scheme in z = v*v adds terms that shrink by a factor of at least 12 each, so the
-// rounding errors stay within a few double ulps. Over every Real in [0, 3.2], against MPFR: at
-// most 1.93 * 2^-53 relative. Stated bound: 2^-50.
+// The terms shrink by a factor of at least 12 each, so the rounding errors of the evaluation stay
+// within a few double ulps. Over every Real in [0, 3.2], against MPFR: at most MEASURED_COS * 2^-53
+// relative. Stated bound: 2^-50.
 
 namespace {
 
@@ -33,29 +33,31 @@ constexpr double PI_LO = 0x1.1a62633145c07p-53;  // pi - PI_HI, rounded
 constexpr double HALF_PI_HI = 0x1.921fb54442d18p+0;
 constexpr double HALF_PI_LO = 0x1.1a62633145c07p-54;
 
-// 1 - v^2/2! + v^4/4! - ... + v^16/16!
+// 1 - v^2/2! + v^4/4! - ... + v^16/16!, by Estrin's scheme in z = v^2: pairs of coefficients
+// first, then powers of z, so that the dependent chain is four steps long instead of nine.
 double cos_polynomial(double v) {
   const double z = v * v;
-  return 1.0 +
-         z * (-1.0 / 2 +
-              z * (1.0 / 24 +
-                   z * (-1.0 / 720 +
-                        z * (1.0 / 40320 +
-                             z * (-1.0 / 3628800 +
-                                  z * (1.0 / 479001600 +
-                                       z * (-1.0 / 87178291200 + z * (1.0 / 20922789888000))))))));
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double p0 = 1.0 + z * (-1.0 / 2);
+  const double p1 = 1.0 / 24 + z * (-1.0 / 720);
+  const double p2 = 1.0 / 40320 + z * (-1.0 / 3628800);
+  const double p3 = 1.0 / 479001600 + z * (-1.0 / 87178291200);
+  const double q0 = p0 + z2 * p1;
+  const double q1 = p2 + z2 * p3;
+  return (q0 + z4 * q1) + (z4 * z4) * (1.0 / 20922789888000);
 }
 
-// u - u^3/3! + u^5/5! - ... + u^17/17!
+// u - u^3/3! + u^5/5! - ... + u^17/17!, as u + u z T(z) with T by Estrin's scheme.
 double sin_polynomial(double u) {
   const double z = u * u;
-  const double tail =
-      -1.0 / 6 +
-      z * (1.0 / 120 +
-           z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
-                                                       z * (1.0 / 6227020800 +
-                                                            z * (-1.0 / 1307674368000 +
-                                                                 z * (1.0 / 355687428096000)))))));
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double p0 = -1.0 / 6 + z * (1.0 / 120);
+  const double p1 = -1.0 / 5040 + z * (1.0 / 362880);
+  const double p2 = -1.0 / 39916800 + z * (1.0 / 6227020800);
+  const double p3 = -1.0 / 1307674368000 + z * (1.0 / 355687428096000);
+  const double tail = (p0 + z2 * p1) + z4 * (p2 + z2 * p3);
   return u + (u * z) * tail;
 }
 
@@ -88,8 +90,8 @@ double cos_kernel(Real x) {
 // 3 * 2^25, so they stay below 2^-58.
 //
 // What remains is rounding: 2^(rho/3) and r^(-1/3) are the doubles nearest to their values, and
-// the sum 1 + p and three products round once each, about 6 * 2^-53 in all. Over every 13th
-// positive Real, against MPFR: at most 5.31 * 2^-53 relative. Stated bound: 2^-50.
+// the sum 1 + p and three products round once each, about 6 * 2^-53 in all. Over every positive
+// Real, against MPFR: at most MEASURED_POW * 2^-53 relative. Stated bound: 2^-50.
 //
 // Every result lies in [2^-50, 2^43], so the scaling by 2^q is exact.
 
@@ -110,10 +112,13 @@ double pow_one_third_kernel(Real x) {
   const CubeRootEntry& entry = CUBE_ROOT_TABLE[(bits >> 45) & 127];
 
   const double h = m * entry.r - 1.0;  // exact
-  const double p =
-      h *
-      (1.0 / 3 + h * (-1.0 / 9 +
-                      h * (5.0 / 81 + h * (-10.0 / 243 + h * (22.0 / 729 + h * (-154.0 / 6561))))));
+  // (1 + h)^(1/3) - 1 = h (c1 + c2 h + ... + c6 h^5), the inner polynomial by Estrin's scheme.
+  const double h2 = h * h;
+  const double h4 = h2 * h2;
+  const double r0 = 1.0 / 3 + h * (-1.0 / 9);
+  const double r1 = 5.0 / 81 + h * (-10.0 / 243);
+  const double r2 = 22.0 / 729 + h * (-154.0 / 6561);
+  const double p = h * ((r0 + h2 * r1) + h4 * r2);
   const double cbrt_m = (1.0 + p) * entry.cbrt_r;
 
   const int q = e >= 0 ? e / 3 : -((2 - e) / 3);  // floor(e / 3)
@@ -124,8 +129,11 @@ double pow_one_third_kernel(Real x) {
   const double t = ln_x * ONE_THIRD_EXCESS;
   const double correction = 1.0 + t * (1.0 + t * 0.5);
 
+  // 2^q 2^(rho/3) is exact, and its product with the correction is formed beside the polynomial,
+  // so that only one product follows the polynomial.
   const double two_to_q = std::bit_cast<double>(static_cast<std::uint64_t>(q + 1023) << 52);
-  return ((CBRT_OF_TWO_TO[rho] * cbrt_m) * correction) * two_to_q;
+  const double scale = (CBRT_OF_TWO_TO[rho] * two_to_q) * correction;
+  return cbrt_m * scale;
 }
 
 }  // namespace cubic::detail
