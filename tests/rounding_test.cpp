@@ -57,6 +57,14 @@ const Case CASES[] = {
     {"pow(1E6) shows ONE_THIRD > 1/3", real_pow_one_third, 0x49742400, 0x42C80002},
     {"pow of the smallest subnormal", real_pow_one_third, 0x00000001, 0x26A1450D},
     {"pow of the largest Real", real_pow_one_third, 0x7F7FFFFF, 0x54CB3001},
+    // narrowed double: each of these is one Real off when glibc's double result is narrowed.
+    {"atan(0.0690520033), narrowed double", real_atan, 0x3D8D6B23, 0x3D8D31C3},
+    {"atan(-0.0690520033), narrowed double", real_atan, 0xBD8D6B23, 0xBD8D31C3},
+    {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},
+    {"cos(1.72699834E20), narrowed double", real_cos, 0x6115CB11, 0x3F78142F},
+    {"pow(3.41551388E-27), narrowed double", real_pow_one_third, 0x13874D6D, 0x30CEFADD},
+    {"pow(1.97998571), narrowed double", real_pow_one_third, 0x3FFD702C, 0x3FA0BAEB},
+    {"pow(13475.5), narrowed double", real_pow_one_third, 0x46528E00, 0x41BE5F73},
 };
 
 TEST(CorrectRounding, GivesTheNamedBitPatterns) {
