@@ -64,7 +64,7 @@ void AtanPlatformFloat(benchmark::State& s) {
   run(s, ATAN_INPUTS, [](Real x) { return std::atan(x); });
 }
 void AtanPlatformDouble(benchmark::State& s) {
-  run(s, ATAN_INPUTS, [](Real x) { return static_cast<Real>(cubic::detail::platform_atan(x)); });
+  run(s, ATAN_INPUTS, [](Real x) { return static_cast<Real>(std::atan(double{x})); });
 }
 void AtanMpfr(benchmark::State& s) {
   run(s, ATAN_INPUTS, cubic::detail::slow_atan);
@@ -76,7 +76,7 @@ void CosPlatformFloat(benchmark::State& s) {
   run(s, COS_INPUTS, [](Real x) { return std::cos(x); });
 }
 void CosPlatformDouble(benchmark::State& s) {
-  run(s, COS_INPUTS, [](Real x) { return static_cast<Real>(cubic::detail::platform_cos(x)); });
+  run(s, COS_INPUTS, [](Real x) { return static_cast<Real>(std::cos(double{x})); });
 }
 void CosMpfr(benchmark::State& s) {
   run(s, COS_INPUTS, cubic::detail::slow_cos);
@@ -89,7 +89,7 @@ void PowOneThirdPlatformFloat(benchmark::State& s) {
 }
 void PowOneThirdPlatformDouble(benchmark::State& s) {
   run(s, POW_INPUTS,
-      [](Real x) { return static_cast<Real>(cubic::detail::platform_pow_one_third(x)); });
+      [](Real x) { return static_cast<Real>(std::pow(double{x}, double{cubic::ONE_THIRD})); });
 }
 void PowOneThirdMpfr(benchmark::State& s) {
   run(s, POW_INPUTS, cubic::detail::slow_pow_one_third);

@@ -18,7 +18,7 @@ namespace cubic {
 
 namespace detail {
 
-double platform_atan(Real x) {
+double fast_double_atan(Real x) {
   return std::atan(double{x});
 }
 

@@ -23,16 +23,16 @@ namespace cubic {
 
 namespace detail {
 
-double platform_cos(Real x) {
+double fast_double_cos(Real x) {
+  const Real magnitude = real_abs(x);  // cos is even
+  if (magnitude <= COS_KERNEL_LIMIT) {
+    return cos_kernel(magnitude);
+  }
   return std::cos(double{x});
 }
 
 std::optional<Real> fast_cos(Real x) {
-  const Real magnitude = real_abs(x);  // cos is even
-  if (magnitude <= COS_KERNEL_LIMIT) {
-    return round_if_determined(cos_kernel(magnitude));
-  }
-  return round_if_determined(std::cos(double{x}));
+  return round_if_determined(fast_double_cos(x));
 }
 
 }  // namespace detail

@@ -1,17 +1,10 @@
 // real_pow_one_third: x to the power ONE_THIRD for a Real x >= 0, correctly rounded; 0 for x = 0.
 //
-// ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and it is widened to double exactly, so
-// the platform's pow(x, ONE_THIRD) is an approximation of exactly the power that is rounded here,
-// not of a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43, far
-// from overflow and underflow. The fast path is the project's own kernel (kernels.cpp, error below
-// 2^-50, the same bits on every machine, and about half the cost of the platform's pow); the
-// rounding test of rounding.hpp takes its narrowed value when that is safe, and MPFR decides the
-// rest. The platform's pow stays as the neighbour that the proof tool compares against.
-//
-// Compiled with -fno-builtin-pow (console/CMakeLists.txt), so that the compiler can neither
-// narrow the call to powf nor fold it with its own arithmetic.
-#include <cmath>
-
+// ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and the power rounded here is exactly
+// that one, not a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43,
+// far from overflow and underflow. The fast path is the project's own kernel (kernels.cpp: error
+// below 2^-50, the same bits on every machine, cheaper than the platform's pow); the rounding test
+// of rounding.hpp takes its narrowed value when that is safe, and MPFR decides the rest.
 #include "console/console.hpp"
 #include "console/kernels.hpp"
 #include "console/rounding.hpp"
@@ -20,8 +13,8 @@ namespace cubic {
 
 namespace detail {
 
-double platform_pow_one_third(Real x) {
-  return std::pow(double{x}, double{ONE_THIRD});
+double fast_double_pow_one_third(Real x) {
+  return pow_one_third_kernel(x);
 }
 
 std::optional<Real> fast_pow_one_third(Real x) {

@@ -91,11 +91,13 @@ std::optional<Real> fast_atan(Real x);
 std::optional<Real> fast_cos(Real x);
 std::optional<Real> fast_pow_one_third(Real x);  // x > 0
 
-// The platform's double result before the rounding test, for the proof tool, which counts the
-// inputs where narrowing it alone would be wrong.
-double platform_atan(Real x);
-double platform_cos(Real x);
-double platform_pow_one_third(Real x);  // x > 0
+// The double that each fast path rounds, before the rounding test: the platform's atan, the
+// project's kernels for the cosine of angles up to COS_KERNEL_LIMIT and for the power, the
+// platform's cos elsewhere. The proof tool counts the inputs where narrowing it alone would be
+// wrong.
+double fast_double_atan(Real x);
+double fast_double_cos(Real x);
+double fast_double_pow_one_third(Real x);  // x > 0
 
 // The slow paths: MPFR at 24 bits in the binary32 exponent range with subnormals. Safe to call
 // from many threads at once; each call leaves the caller's MPFR exponent range as it found it.

@@ -58,7 +58,7 @@ enum class Function { Atan, Cos, Pow };
 // Why an input is in the table of hard inputs; both may hold.
 enum Hardness : unsigned {
   SLOW_PATH = 1,     // the rounding test sends it to the slow path on the platform of the run
-  NARROW_WRONG = 2,  // the narrowed platform double alone is not the correctly rounded Real
+  NARROW_WRONG = 2,  // the narrowed fast-path double alone is not the correctly rounded Real
 };
 
 struct HardInput {
@@ -139,14 +139,14 @@ bool takes_slow_path(Function f, Real x) {
   return false;
 }
 
-Real narrowed_platform_double(Function f, Real x) {
+Real narrowed_fast_double(Function f, Real x) {
   switch (f) {
     case Function::Atan:
-      return static_cast<Real>(cubic::detail::platform_atan(x));
+      return static_cast<Real>(cubic::detail::fast_double_atan(x));
     case Function::Cos:
-      return static_cast<Real>(cubic::detail::platform_cos(x));
+      return static_cast<Real>(cubic::detail::fast_double_cos(x));
     case Function::Pow:
-      return x == 0 ? 0.0f : static_cast<Real>(cubic::detail::platform_pow_one_third(x));
+      return x == 0 ? 0.0f : static_cast<Real>(cubic::detail::fast_double_pow_one_third(x));
   }
   return NAN;
 }
@@ -295,7 +295,7 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
           continue;
         }
         const bool slow = takes_slow_path(f, x);
-        const bool narrow_wrong = bits(narrowed_platform_double(f, x)) != bits(*want);
+        const bool narrow_wrong = bits(narrowed_fast_double(f, x)) != bits(*want);
         tally.slow += slow;
         tally.narrow_wrong += narrow_wrong;
         tally.float_wrong += bits(platform_float(f, x)) != bits(*want);
@@ -440,7 +440,7 @@ bool write_table(const std::string& path, std::vector<HardInput> hard) {
       << "// One row an input: function, input bits, the correctly rounded result bits, and why "
          "it\n"
       << "// is hard: SLOW_PATH, the rounding test sent it to MPFR; NARROW_WRONG, the narrowed\n"
-      << "// platform double alone would have been wrong. Generated; do not edit by hand.\n"
+      << "// fast-path double alone would have been wrong. Generated; do not edit by hand.\n"
       << "// clang-format off\n";
   char line[128];
   for (const HardInput& h : hard) {
