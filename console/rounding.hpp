@@ -4,21 +4,21 @@
 // Every function here gives the Real nearest to the exact value (ties to even), for every finite
 // argument. Each one-argument function f(x) is evaluated in two steps:
 //
-//   1. Fast path. The platform's double-precision function gives y = f(x)(1 + d). When the whole
-//      interval that the bound on d allows for f(x) rounds to a single Real, that Real is the
-//      correctly rounded result (rounding is monotone, so it suffices to round the two ends).
-//   2. Slow path, for the rest (a few hundred to a thousand of the 2^32 inputs of each function
-//      with glibc): MPFR evaluates f(x) correctly rounded to 24 bits, in the exponent range of
-//      binary32 with its subnormals.
+//   1. Fast path. The platform's double-precision function gives y = f(x)(1 + d). When no
+//      boundary between the rounding intervals of two Reals lies within the error that the bound
+//      on d allows around y, the narrowed y is the correctly rounded result.
+//   2. Slow path, for the rest (188 of the 2^32 inputs of atan, 568 of cos, 492 of the 2^31
+//      of the power, with glibc 2.36): MPFR evaluates f(x) correctly rounded to 24 bits, in the
+//      exponent range of binary32 with its subnormals.
 //
-// The assumed bound on the platform's error: |d| <= 2^-47, that is at least 32 double ulps.
-// glibc, whose double atan, cos and pow are the fast path on Debian, states as its goal a result
-// within a few ulps and lists at most 1 ulp for these three on x86_64; BSD and musl libms, from
-// the same fdlibm lineage, stay below 1 ulp. The factor of 32 leaves room for a libm that is a
-// little worse without costing much: the refused window is 2^-46 wide relative to y, against a
-// Real ulp of 2^-24 to 2^-23, so at most about one input in 2^22 reaches the slow path. The
-// exhaustive proof (tools/verify_rounding) checks every finite binary32 argument against MPFR on
-// the platform it runs on; the bound is what carries the result to other platforms.
+// The assumed bound on the platform's error: |d| <= 2^-47, which covers any error up to 32 double
+// ulps. glibc, whose double atan, cos and pow are the fast path on Debian, states as its goal a
+// result within a few ulps (manual, "Known Maximum Errors in Math Functions"). The factor of 32
+// leaves room for a libm that is somewhat worse without costing much: the refused window is 2^-46
+// wide relative to y, against a Real ulp of 2^-24 to 2^-23, so at most about one input in 2^22
+// reaches the slow path. The exhaustive proof (tools/verify_rounding) checks every finite binary32
+// argument against MPFR on the platform it runs on; the bound is what carries the result to other
+// platforms.
 //
 // The results cannot be exact or ties except at trivial arguments: atan(x) and cos(x) are
 // transcendental for algebraic x != 0 (Lindemann-Weierstrass), and x^(11184811 / 2^25) is
