@@ -2,6 +2,7 @@
 # make test            builds the program and its tests and runs the tests
 # make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
 # make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
+# make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
 

@@ -1,0 +1,185 @@
+// The correctly rounded functions: named bit patterns, and the slow path's behaviour towards its
+// callers (exponent range, threads). The comparison of every input with MPFR is the job of
+// tools/verify_rounding; its sampled mode runs with these tests.
+#include "console/rounding.hpp"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <bit>
+#include <cfloat>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace cubic {
+namespace {
+
+std::uint32_t bits(Real value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+Real from_bits(std::uint32_t pattern) {
+  return std::bit_cast<Real>(pattern);
+}
+
+using RealFunction = Real (*)(Real);
+
+struct Case {
+  const char* name;
+  RealFunction function;
+  std::uint32_t input;
+  std::uint32_t result;
+};
+
+// Results that callers rely on, as exact bits. The expected values are MPFR's correctly rounded
+// ones; the rows marked "narrowed double" are inputs where the platform's double result, narrowed,
+// is one Real off (glibc 2.36), so the rounding test has to send them to the slow path.
+const Case CASES[] = {
+    {"atan(+0) keeps the sign", real_atan, 0x00000000, 0x00000000},
+    {"atan(-0) keeps the sign", real_atan, 0x80000000, 0x80000000},
+    {"atan of the smallest subnormal is itself", real_atan, 0x00000001, 0x00000001},
+    {"atan(1) is pi/4", real_atan, 0x3F800000, 0x3F490FDB},
+    {"atan of the largest Real is pi/2", real_atan, 0x7F7FFFFF, 0x3FC90FDB},
+    {"atan of the most negative Real is -pi/2", real_atan, 0xFF7FFFFF, 0xBFC90FDB},
+    {"cos(+0)", real_cos, 0x00000000, 0x3F800000},
+    {"cos(-0)", real_cos, 0x80000000, 0x3F800000},
+    {"cos(2^-12) lies just above the midpoint below 1", real_cos, 0x39800000, 0x3F800000},
+    {"cos(2^-12 + 2^-35) lies just below it", real_cos, 0x39800001, 0x3F7FFFFF},
+    {"cos of the Real nearest pi", real_cos, 0x40490FDB, 0xBF800000},
+    {"cos of the Real nearest pi/2", real_cos, 0x3FC90FDB, 0xB33BBD2E},
+    {"cos of the largest Real", real_cos, 0x7F7FFFFF, 0x3F5A5F96},
+    {"pow(+0)", real_pow_one_third, 0x00000000, 0x00000000},
+    {"pow(-0) is +0", real_pow_one_third, 0x80000000, 0x00000000},
+    {"pow(1)", real_pow_one_third, 0x3F800000, 0x3F800000},
+    {"pow(8) is 2 despite ONE_THIRD > 1/3", real_pow_one_third, 0x41000000, 0x40000000},
+    {"pow(1E6) shows ONE_THIRD > 1/3", real_pow_one_third, 0x49742400, 0x42C80002},
+    {"pow of the smallest subnormal", real_pow_one_third, 0x00000001, 0x26A1450D},
+    {"pow of the largest Real", real_pow_one_third, 0x7F7FFFFF, 0x54CB3001},
+    // narrowed double: each of these is one Real off when glibc's double result is narrowed.
+    {"atan(0.0690520033), narrowed double", real_atan, 0x3D8D6B23, 0x3D8D31C3},
+    {"atan(-0.0690520033), narrowed double", real_atan, 0xBD8D6B23, 0xBD8D31C3},
+    {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},
+    {"cos(1.72699834E20), narrowed double", real_cos, 0x6115CB11, 0x3F78142F},
+    {"pow(3.41551388E-27), narrowed double", real_pow_one_third, 0x13874D6D, 0x30CEFADD},
+    {"pow(1.97998571), narrowed double", real_pow_one_third, 0x3FFD702C, 0x3FA0BAEB},
+    {"pow(13475.5), narrowed double", real_pow_one_third, 0x46528E00, 0x41BE5F73},
+};
+
+TEST(CorrectRounding, GivesTheNamedBitPatterns) {
+  for (const Case& c : CASES) {
+    EXPECT_EQ(bits(c.function(from_bits(c.input))), c.result) << c.name;
+  }
+}
+
+// ---- The slow path ------------------------------------------------------------------------------
+
+// Inputs across the range of each function, from subnormals to the largest Real, both signs.
+std::vector<Real> spread_inputs() {
+  std::vector<Real> inputs;
+  for (std::uint32_t exponent = 0; exponent <= 254; exponent += 3) {
+    for (std::uint32_t significand : {0x000001u, 0x2AAAABu, 0x555555u, 0x7FFFFFu}) {
+      inputs.push_back(from_bits((exponent << 23) | significand));
+    }
+  }
+  return inputs;
+}
+
+struct SlowPath {
+  const char* name;
+  RealFunction slow;
+  RealFunction full;
+  bool negative_inputs;
+};
+
+const SlowPath SLOW_PATHS[] = {
+    {"atan", detail::slow_atan, real_atan, true},
+    {"cos", detail::slow_cos, real_cos, true},
+    {"pow", detail::slow_pow_one_third, real_pow_one_third, false},
+};
+
+// The two paths must agree wherever the fast path decides, which is almost everywhere: this runs
+// the slow path over every range, subnormal arguments and huge cosine arguments included.
+TEST(SlowPath, AgreesWithTheFastPathOverEveryRange) {
+  for (const SlowPath& p : SLOW_PATHS) {
+    for (Real x : spread_inputs()) {
+      EXPECT_EQ(bits(p.slow(x)), bits(p.full(x))) << p.name << "(" << x << ")";
+      if (p.negative_inputs) {
+        EXPECT_EQ(bits(p.slow(-x)), bits(p.full(-x))) << p.name << "(" << -x << ")";
+      }
+    }
+  }
+}
+
+// Sets an MPFR exponent range for the life of the object, as a caller of its own would.
+class CallerRange {
+ public:
+  CallerRange(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+  }
+  CallerRange(const CallerRange&) = delete;
+  CallerRange& operator=(const CallerRange&) = delete;
+  ~CallerRange() {
+    mpfr_set_emin(emin_);
+    mpfr_set_emax(emax_);
+  }
+
+ private:
+  mpfr_exp_t emin_;
+  mpfr_exp_t emax_;
+};
+
+TEST(SlowPath, UsesItsOwnExponentRangeAndRestoresTheCallers) {
+  std::vector<std::uint32_t> expected;
+  for (const SlowPath& p : SLOW_PATHS) {
+    for (Real x : spread_inputs()) {
+      expected.push_back(bits(p.slow(x)));
+    }
+  }
+  // A caller's range far too narrow for binary32: the results must not depend on it.
+  const CallerRange narrow(-20, 20);
+  std::size_t i = 0;
+  for (const SlowPath& p : SLOW_PATHS) {
+    for (Real x : spread_inputs()) {
+      EXPECT_EQ(bits(p.slow(x)), expected[i++]) << p.name << "(" << x << ")";
+    }
+    EXPECT_EQ(mpfr_get_emin(), -20) << p.name;
+    EXPECT_EQ(mpfr_get_emax(), 20) << p.name;
+  }
+}
+
+TEST(SlowPath, GivesTheSameBitsOnManyThreadsAtOnce) {
+  std::vector<std::uint32_t> expected;
+  for (const SlowPath& p : SLOW_PATHS) {
+    for (Real x : spread_inputs()) {
+      expected.push_back(bits(p.slow(x)));
+    }
+  }
+  constexpr int THREADS = 8;
+  constexpr int ROUNDS = 20;  // long enough for the threads to overlap
+  std::vector<int> wrong(THREADS, 0);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < THREADS; ++t) {
+    pool.emplace_back([&, t] {
+      for (int round = 0; round < ROUNDS; ++round) {
+        std::size_t i = 0;
+        for (const SlowPath& p : SLOW_PATHS) {
+          for (Real x : spread_inputs()) {
+            wrong[t] += bits(p.slow(x)) != expected[i++];
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& t : pool) {
+    t.join();
+  }
+  for (int t = 0; t < THREADS; ++t) {
+    EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  }
+}
+
+}  // namespace
+}  // namespace cubic
