@@ -171,6 +171,8 @@ TEST(SlowPath, GivesTheSameBitsOnManyThreadsAtOnce) {
           }
         }
       }
+      // MPFR keeps caches (of pi, for the cosine) per thread; a thread that ends must free its own.
+      mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
     });
   }
   for (std::thread& t : pool) {
