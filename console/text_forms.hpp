@@ -17,7 +17,9 @@ inline constexpr std::size_t MAX_LINE_LENGTH = 1000;
 // A sign position ('-' or a space), then the value rounded to 7 significant digits: in fixed
 // notation when the rounded magnitude lies in [1E-5, 1E7), otherwise as d.dddddde+XX; trailing
 // zeros of the fraction and a bare decimal point are dropped. Both zeros are " 0".
-std::string format_number(Real value);
+// library_digits_only takes the seven digits from the library's general conversion alone, as the
+// reference that the faster exact path is tested against.
+std::string format_number(Real value, bool library_digits_only = false);
 
 // Reads `line` (without its line end) as exactly values.size() numbers separated by commas, with
 // optional spaces or tabs around each. Gives the empty text when the line is good and then stores

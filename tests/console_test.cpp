@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/text_forms.hpp"
 #include "screen.hpp"
@@ -204,6 +210,56 @@ TEST(ReadKey, GivesPipedCharactersOneByOneAndDropsTheRestOfAnAnsweredLine) {
 TEST(Printable, ShowsControlAndHighBytesInCaretForm) {
   EXPECT_EQ(detail::printable(std::string("a\x1b[2J\x7f\t\0", 8)), "a^[[2J^?^I^@");
   EXPECT_EQ(detail::printable("\xc3\xa9\x9b"), "M-CM-)M-^[");
+}
+
+}  // namespace
+}  // namespace cubic
+
+namespace cubic {
+namespace {
+
+// The exact integer path for the fixed form must give the library's digits, the rounding of ties
+// and the carry into the next power of ten included. Spread over the cores: every 13th Real from
+// 2^-18 to 2^24, every Real near each power of ten and each carry boundary, and every Real with a
+// short significand (where ties occur).
+TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
+  std::vector<std::uint32_t> patterns;
+  const auto pattern_of = [](Real x) { return std::bit_cast<std::uint32_t>(x); };
+  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 13) {
+    patterns.push_back(p);
+  }
+  for (double power = 1e-6; power < 2e7; power *= 10) {
+    for (const double edge : {power, power * (1 - 5e-8)}) {
+      const std::uint32_t centre = pattern_of(static_cast<Real>(edge));
+      for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
+        patterns.push_back(p);
+      }
+    }
+  }
+  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 1u << 12) {
+    patterns.push_back(p);
+  }
+
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> differences{0};
+  std::atomic<std::uint32_t> first{0};
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (std::size_t i = t; i < patterns.size(); i += threads) {
+        const Real x = std::bit_cast<Real>(patterns[i]);
+        for (const Real signed_x : {x, -x}) {
+          if (format_number(signed_x) != format_number(signed_x, true) && differences++ == 0) {
+            first = patterns[i];
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  EXPECT_EQ(differences, 0u) << "first at pattern 0x" << std::hex << first;
 }
 
 }  // namespace
