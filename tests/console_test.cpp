@@ -6,9 +6,11 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +262,45 @@ TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
     worker.join();
   }
   EXPECT_EQ(differences, 0u) << "first at pattern 0x" << std::hex << first;
+}
+
+}  // namespace
+}  // namespace cubic
+
+namespace cubic {
+namespace {
+
+// Short decimals take an exact shortcut; every value must still be the correctly rounded one
+// that the library's conversion gives. Random numbers from a fixed seed, with up to nine digits,
+// the point anywhere and exponents around the shortcut's limits.
+TEST(ParseNumberLine, ShortDecimalsAgreeWithTheLibraryConversion) {
+  std::mt19937 random(20261222);
+  std::size_t differences = 0;
+  std::string first;
+  for (int round = 0; round < 200000; ++round) {
+    std::string number = random() % 2 != 0 ? "-" : "";
+    const unsigned digits = 1 + random() % 9;
+    const unsigned point = random() % (digits + 2);  // digits + 1: no point
+    for (unsigned i = 0; i < digits; ++i) {
+      if (i == point) {
+        number += '.';
+      }
+      number += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 2 != 0) {
+      number += 'e' + std::to_string(static_cast<int>(random() % 31) - 15);
+    }
+    std::array<Real, 4> values{};
+    ASSERT_EQ(parse_number_line(number + ",1,1,1", values), "") << number;
+    Real expected = 0;
+    const std::string_view text = number;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (std::bit_cast<std::uint32_t>(values[0]) != std::bit_cast<std::uint32_t>(expected) &&
+        differences++ == 0) {
+      first = number;
+    }
+  }
+  EXPECT_EQ(differences, 0u) << "first: " << first;
 }
 
 }  // namespace
