@@ -272,7 +272,9 @@ Console::~Console() {
 }
 
 void Console::write_text(std::string_view text, Separator separator) {
-  put(text);
+  if (!text.empty()) {  // the empty text of an empty line adds only its line end
+    put(text);
+  }
   column_ += text.size();
   apply(separator);
 }
@@ -294,7 +296,10 @@ void Console::apply(Separator separator) {
       break;
     }
     case Separator::EndLine:
-      put("\n");
+      if (pending_size_ == pending_.size()) {
+        flush();
+      }
+      pending_[pending_size_++] = '\n';
       column_ = 0;
       break;
   }
@@ -426,7 +431,7 @@ void Console::read_numbers(std::string_view prompt, std::span<Real* const> desti
   }
   key_line_open_ = false;
 
-  std::array<Real, 16> values{};
+  std::array<Real, 16> values;  // written whole by a good line before it is read
   const std::span<Real> wanted(values.data(), std::min(destinations.size(), values.size()));
   std::string line;
   for (;;) {

@@ -319,7 +319,7 @@ std::string parse_number_line(std::string_view line, std::span<Real> values) {
            std::to_string(found) + ").";
   }
 
-  std::array<Real, 16> parsed{};
+  std::array<Real, 16> parsed;  // only the first values.size(), each written before it is read
   std::size_t index = 0;
   std::size_t start = 0;
   while (index < values.size()) {
