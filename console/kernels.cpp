@@ -23,7 +23,7 @@ namespace cubic::detail {
 // S carries into the result unchanged; through C it is damped by v^2.
 //
 // The terms shrink by a factor of at least 12 each, so the rounding errors of the evaluation stay
-// within a few double ulps. Over every Real in [0, 3.2], against MPFR: at most MEASURED_COS * 2^-53
+// within a few double ulps. Over every Real in [0, 3.2], against MPFR: at most 3.16 * 2^-53
 // relative. Stated bound: 2^-50.
 
 namespace {
@@ -90,8 +90,8 @@ double cos_kernel(Real x) {
 // 3 * 2^25, so they stay below 2^-58.
 //
 // What remains is rounding: 2^(rho/3) and r^(-1/3) are the doubles nearest to their values, and
-// the sum 1 + p and three products round once each, about 6 * 2^-53 in all. Over every positive
-// Real, against MPFR: at most MEASURED_POW * 2^-53 relative. Stated bound: 2^-50.
+// the sum 1 + p and three products round once each, about 6 * 2^-53 in all. Over every 7th
+// positive Real, against MPFR: at most 5.34 * 2^-53 relative. Stated bound: 2^-50.
 //
 // Every result lies in [2^-50, 2^43], so the scaling by 2^q is exact.
 
