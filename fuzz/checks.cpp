@@ -1,6 +1,5 @@
 #include "fuzz/checks.hpp"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "console/console.hpp"
 #include "console/text_forms.hpp"
 #include "solver/solver.hpp"
+#include "tests/screen.hpp"
 
 namespace cubic::fuzz {
 
@@ -35,52 +34,6 @@ void require(bool holds, const char* what, std::string_view detail = {}) {
     fail(what, detail);
   }
 }
-
-// ---- A console on memory files
-// --------------------------------------------------------------------
-
-class MemoryConsole {
- public:
-  explicit MemoryConsole(std::string_view input)
-      : input_fd_(memfd_create("input", 0)), output_fd_(memfd_create("output", 0)) {
-    require(input_fd_ >= 0 && output_fd_ >= 0, "memory files");
-    for (std::size_t at = 0; at < input.size();) {
-      const ssize_t n = write(input_fd_, input.data() + at, input.size() - at);
-      require(n > 0, "writing the input");
-      at += static_cast<std::size_t>(n);
-    }
-    lseek(input_fd_, 0, SEEK_SET);
-    console_.emplace(input_fd_, output_fd_);
-  }
-  MemoryConsole(const MemoryConsole&) = delete;
-  MemoryConsole& operator=(const MemoryConsole&) = delete;
-  ~MemoryConsole() {
-    console_.reset();
-    close(input_fd_);
-    close(output_fd_);
-  }
-
-  Console& console() { return *console_; }
-
-  std::string output() {
-    console_->flush();
-    std::string all;
-    char chunk[65536];
-    for (off_t at = 0;;) {
-      const ssize_t got = pread(output_fd_, chunk, sizeof chunk, at);
-      if (got <= 0) {
-        return all;
-      }
-      all.append(chunk, static_cast<std::size_t>(got));
-      at += got;
-    }
-  }
-
- private:
-  int input_fd_;
-  int output_fd_;
-  std::optional<Console> console_;
-};
 
 // ---- Line reading -------------------------------------------------------------------------------
 
@@ -183,11 +136,11 @@ void check_line_reading(std::span<const unsigned char> bytes) {
     expected += problem + "\n";
   }
 
-  MemoryConsole memory(input);
+  testing::Screen memory(input);
   std::array<Real, COUNT> values = {7, 7, 7, 7};
   const std::array<Real*, COUNT> destinations = {&values[0], &values[1], &values[2], &values[3]};
   memory.console().read_numbers(PROMPT, destinations);
-  const std::string output = memory.output();
+  const std::string output = memory.text();
   require(all_finite(values), "read_numbers stores finite values");
   require(same_bits(values, expected_values), "read_numbers stores the first good line");
   require(output == expected, "the console shows each line, its refusal and the prompt", output);
@@ -348,9 +301,9 @@ void check_report(std::span<const unsigned char> bytes) {
       !std::isfinite(coefficients.c) || !std::isfinite(coefficients.d) || coefficients.a == 0) {
     return;
   }
-  MemoryConsole memory("");
+  testing::Screen memory("");
   solve_and_report(memory.console(), coefficients);
-  const std::string output = memory.output();
+  const std::string output = memory.text();
   bool matched = false;
   for (const Layout& layout : REPORT_LAYOUTS) {
     matched = matched || follows(output, layout);

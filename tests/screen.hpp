@@ -1,9 +1,11 @@
 // A Console on descriptors the test owns: the input is a given text, the output lands in memory.
+// The fuzz checks use it too.
 #pragma once
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +18,14 @@ class Screen {
  public:
   explicit Screen(std::string_view input = {})
       : input_fd_(memory_file("input")), output_fd_(memory_file("output")) {
-    if (!input.empty()) {
-      [[maybe_unused]] auto written = write(input_fd_, input.data(), input.size());
-      lseek(input_fd_, 0, SEEK_SET);
+    for (std::size_t at = 0; at < input.size();) {
+      const ssize_t written = write(input_fd_, input.data() + at, input.size() - at);
+      if (written <= 0) {
+        std::abort();  // a memory file that cannot be written: nothing to test on
+      }
+      at += static_cast<std::size_t>(written);
     }
+    lseek(input_fd_, 0, SEEK_SET);
     console_.emplace(input_fd_, output_fd_);
   }
   Screen(const Screen&) = delete;
