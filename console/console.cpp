@@ -483,6 +483,9 @@ Console::LineEnd Console::edit_line(std::string_view prompt, std::string& line) 
 std::string Console::read_key() {
   int byte = -1;
   if (input_is_terminal_ && input_.begin == input_.end && !input_.ended) {
+    // The question goes out before the terminal changes mode, so that by the time keys are read
+    // one at a time the screen, and what a signal handler knows of it, is complete.
+    flush();
     enter_key_mode();
     byte = next_byte();
     restore_terminal();
