@@ -12,17 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "bits.hpp"
 #include "console/console.hpp"
 
 namespace cubic {
 namespace {
 
-std::uint32_t bits(Real value) {
-  return std::bit_cast<std::uint32_t>(value);
-}
-Real from_bits(std::uint32_t pattern) {
-  return std::bit_cast<Real>(pattern);
-}
+using testing::bits;
+using testing::from_bits;
 
 using RealFunction = Real (*)(Real);
 

@@ -8,18 +8,15 @@
 #include <ostream>
 #include <string>
 
+#include "bits.hpp"
 #include "screen.hpp"
 #include "solver/steps.hpp"
 
 namespace cubic {
 namespace {
 
-std::uint32_t bits(Real value) {
-  return std::bit_cast<std::uint32_t>(value);
-}
-Real from_bits(std::uint32_t pattern) {
-  return std::bit_cast<Real>(pattern);
-}
+using testing::bits;
+using testing::from_bits;
 
 std::string report(const Coefficients& coefficients) {
   testing::Screen screen;
