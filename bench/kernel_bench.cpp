@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_forms.hpp"
+#include "console/terminal/text_forms.hpp"
 #include "solver/solver.hpp"
 #include "solver/steps.hpp"
 

@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "console/console.hpp"
-#include "console/rounding.hpp"
+#include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/text_forms.hpp"
+#include "console/terminal/text_forms.hpp"
 #include "solver/solver.hpp"
 #include "tests/screen.hpp"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/console.hpp"
+#include "console/arithmetic/real.hpp"
 
 namespace cubic::testing {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/text_forms.hpp"
+#include "console/terminal/text_forms.hpp"
 #include "screen.hpp"
 
 namespace cubic {

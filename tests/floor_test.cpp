@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.hpp"
+#include "console/arithmetic/arithmetic.hpp"
 
 namespace cubic {
 namespace {

@@ -1,7 +1,7 @@
 // The correctly rounded functions: named bit patterns, and the slow path's behaviour towards its
 // callers (exponent range, threads). The comparison of every input with MPFR is the job of
 // tools/verify_rounding; its sampled mode runs with these tests.
-#include "console/rounding.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bits.hpp"
-#include "console/console.hpp"
+#include "console/arithmetic/arithmetic.hpp"
 
 namespace cubic {
 namespace {

@@ -1,4 +1,5 @@
-// Writes console/cube_root_table.hpp: the table behind the fast path of real_pow_one_third.
+// Writes console/arithmetic/cube_root_table.hpp: the table behind the fast path of
+// real_pow_one_third.
 //
 // For each of the 128 intervals [1 + i/128, 1 + (i+1)/128) of the significand m it gives
 //   r        the reciprocal of the interval's centre, rounded to 16 fractional bits, so that
@@ -8,7 +9,7 @@
 // each from MPFR at 256 bits, so every entry is the double nearest to its exact value.
 //
 // Build and run: g++ -std=c++20 tools/make_cube_root_table.cpp -lmpfr -o /tmp/make_table &&
-//                /tmp/make_table > console/cube_root_table.hpp
+//                /tmp/make_table > console/arithmetic/cube_root_table.hpp
 #include <mpfr.h>
 
 #include <cmath>

@@ -42,8 +42,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.hpp"
-#include "console/rounding.hpp"
+#include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 #ifdef __GLIBC__
 #include <gnu/libc-version.h>

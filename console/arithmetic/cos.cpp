@@ -15,9 +15,9 @@
 // replaced by cosf(x) nor folded by the compiler's own arithmetic.
 #include <cmath>
 
-#include "console/console.hpp"
-#include "console/kernels.hpp"
-#include "console/rounding.hpp"
+#include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/kernels.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
 

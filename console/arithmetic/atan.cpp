@@ -11,8 +11,8 @@
 // own arithmetic.
 #include <cmath>
 
-#include "console/console.hpp"
-#include "console/rounding.hpp"
+#include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
 

@@ -5,9 +5,9 @@
 // far from overflow and underflow. The fast path is the project's own kernel (kernels.cpp: error
 // below 2^-50, the same bits on every machine, cheaper than the platform's pow); the rounding test
 // of rounding.hpp takes its narrowed value when that is safe, and MPFR decides the rest.
-#include "console/console.hpp"
-#include "console/kernels.hpp"
-#include "console/rounding.hpp"
+#include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/kernels.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
 

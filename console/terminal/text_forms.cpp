@@ -1,4 +1,4 @@
-#include "console/text_forms.hpp"
+#include "console/terminal/text_forms.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // on every IEEE machine.
 #pragma once
 
-#include "console/console.hpp"
+#include "console/arithmetic/real.hpp"
 
 namespace cubic::detail {
 

@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/console.hpp"
+#include "console/arithmetic/arithmetic.hpp"
 
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "the rounding test needs IEEE arithmetic: build without -ffast-math or -ffinite-math-only"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/arithmetic/real.hpp"
 
 namespace cubic::detail {
 

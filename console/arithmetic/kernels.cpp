@@ -1,9 +1,9 @@
-#include "console/kernels.hpp"
+#include "console/arithmetic/kernels.hpp"
 
 #include <bit>
 #include <cstdint>
 
-#include "console/cube_root_table.hpp"
+#include "console/arithmetic/cube_root_table.hpp"
 
 namespace cubic::detail {
 

@@ -1,5 +1,3 @@
-#include "console/console.hpp"
-
 #include <histedit.h>
 #include <poll.h>
 #include <termios.h>
@@ -12,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/text_forms.hpp"
+#include "console/terminal/terminal.hpp"
+#include "console/terminal/text_forms.hpp"
 
 namespace cubic {
 

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <optional>
 
-#include "console/rounding.hpp"
+#include "console/arithmetic/rounding.hpp"
 
 namespace cubic::detail {
 

@@ -1,0 +1,102 @@
+// The text console: the only way the dialogue and the solver reach the screen and the keyboard.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/arithmetic/real.hpp"
+
+namespace cubic {
+
+// Where the next output item starts.
+enum class Separator {
+  Adjacent,  // directly behind this item
+  NextZone,  // at the start of the next print zone of the same line
+  EndLine,   // at the start of the next line
+};
+
+// Width of a print zone in columns. An item that ends exactly on a zone boundary is still
+// followed by at least one space, because NextZone goes to the next boundary strictly to the right.
+inline constexpr std::size_t ZONE_WIDTH = 14;
+
+namespace detail {
+class LineEditor;
+}
+
+// The text console on two descriptors. Output is gathered and written out before every wait for
+// input and at the end. When the input is a terminal, keys are read one at a time without echo,
+// and when the output is one too, the coefficient line is typed with line editing and a history
+// of the lines of this run; otherwise the input is read as text, and each coefficient line taken
+// is written back so that the output shows what a terminal would have shown.
+class Console {
+ public:
+  Console(int input_fd, int output_fd);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  void write_text(std::string_view text, Separator separator);
+  void write_number(Real value, Separator separator);
+
+  // Writes the prompt and takes lines until one holds exactly one number per destination; only
+  // then are the numbers stored, in the order typed. Each refused line is answered with a short
+  // line that names the problem and the prompt again. Output continues at the start of a line.
+  // Ends the program when the input ends.
+  void read_numbers(std::string_view prompt, std::span<Real* const> destinations);
+
+  // Waits for one key and gives its character; writes nothing. Ends the program when the input
+  // ends.
+  std::string read_key();
+
+  // Ends the line if the output position stands within one, writes out all output, restores the
+  // terminal and ends the program with status 0.
+  [[noreturn]] void end_program();
+
+  // Writes out the gathered output.
+  void flush();
+
+ private:
+  friend class detail::LineEditor;  // gives its lines as take_line does
+
+  // Bytes taken from the input descriptor but not yet consumed.
+  struct InputBuffer {
+    std::array<char, 64 * 1024> bytes{};
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool ended = false;  // the descriptor reported the end of input (kept: it is not asked again)
+  };
+
+  // How a line taken from the input ended: by its line end, by the end of the input after some
+  // of its bytes, or not at all because the input had ended.
+  enum class LineEnd { Newline, EndOfInput, Nothing };
+
+  int next_byte();  // the next input byte, or -1 at the end of input
+  LineEnd take_line(std::string& line);
+  void skip_rest_of_line();
+  void echo_line(std::string_view line);
+  void apply(Separator separator);
+  void put(std::string_view bytes);  // gathers bytes for output, writing out first when full
+  void write_out(std::string_view bytes);
+
+  LineEnd edit_line(std::string_view prompt, std::string& line);
+
+  int input_fd_;
+  int output_fd_;
+  bool input_is_terminal_;
+  std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
+  std::size_t column_ = 0;  // output position within the current line, counted from 0
+  // Output not yet written: a fixed block, so that gathering an item is a copy and no more.
+  std::array<char, 64 * 1024> pending_{};
+  std::size_t pending_size_ = 0;
+  InputBuffer input_;
+  bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
+};
+
+// The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
+int text_position(std::string_view text, std::string_view part);
+
+}  // namespace cubic
