@@ -1,21 +1,22 @@
 // real_cos: the cosine of a Real in radians, correctly rounded.
 //
-// The solver's angles lie in [0, 3.1415932]; there the project's own kernel below (error below
-// 2^-50) is the fast path, cheaper than the platform's general cosine and the same on every
-// machine. Every other argument takes the platform's double cos.
-//
-// The platform's double cos of the widened argument (exact) reduces the argument modulo pi/2 with
-// enough bits of pi for every double (glibc and the fdlibm family use a Payne-Hanek reduction for
-// large arguments), so its error bound holds relative to the result even near the zeros of cos:
-// the Real closest to an odd multiple of pi/2 still gives |cos(x)| above 2^-30, far from any
-// underflow. The rounding test of rounding.hpp takes its narrowed value when that is safe, and
-// MPFR decides the rest.
-//
-// Compiled with -fno-builtin-cos (console/arithmetic/CMakeLists.txt), so that
-// (float)cos((double)x) is never replaced by cosf(x) nor folded by the compiler's own arithmetic.
+// Three ranges of |x| (cos is even), each reduced exactly enough that the error stays relative to
+// the result even next to the zeros of cos (the Real closest to an odd multiple of pi/2 still gives
+// |cos(x)| above 2^-30, far from any underflow):
+//   |x| <= 3.2:         the kernel below; the solver's angles lie in [0, 3.1415932];
+//   3.2 < |x| <= 2^20:  Cody-Waite: x - k pi/2 with pi/2 in three parts;
+//   2^20 < |x|:         Payne-Hanek: x 2/pi modulo 4 with 2/pi in pieces of 24 bits;
+// the last two end in the sine or cosine polynomial of the kernel on [-pi/4, pi/4]. All of it is
+// plain double arithmetic in a fixed order, so it gives the same bits on every IEEE machine; the
+// rounding test of rounding.hpp takes the narrowed value when that is safe, and the exception
+// table cos_exceptions.hpp holds the correctly rounded results of the rest.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/cos_exceptions.hpp"
+#include "console/arithmetic/cos_reduction_table.hpp"
 #include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
@@ -92,6 +93,90 @@ double cos_kernel(double d) {
 
 }  // namespace
 
+// ---- Reduction of larger arguments --------------------------------------------------------------
+//
+// For |x| > 3.2, x = (N + r) pi/2 with N whole and |r| <= 1/2 (a little more where N is rounded
+// from an inexact product), and cos x is cos(theta), -sin(theta), -cos(theta) or sin(theta) for
+// N = 0, 1, 2, 3 (mod 4), theta = r pi/2, |theta| <= 0.786. Both polynomials are evaluated and
+// the quadrant picks one, which costs less than a mispredicted branch on arguments of any size.
+//
+// Cody-Waite, 3.2 < |x| <= 2^20: N = 2x/pi rounded (N < 2^20), and
+// theta = ((x - N P1) - N P2) - N P3 with pi/2 = P1 + P2 + P3 within 2^-122
+// (cos_reduction_table.hpp). N P1 and N P2 are exact (20 + 33 bits), and so is x - N P1: both are
+// multiples of 2^-32 below 2^21 and their difference is below 1. The two subtractions that follow
+// round once each, relative to their result, and N P3 rounds too, but it is below 2^-48 and is
+// subtracted last: theta keeps a relative error of about 2^-52. The parts left out of pi/2
+// (N 2^-122 < 2^-102) are far below the smallest |theta| of a Real.
+//
+// Payne-Hanek, |x| > 2^20: x = M 2^E with M a whole number of 24 bits, and
+// x 2/pi = sum over j of x T_j, where T_j holds bits 24j + 1 to 24j + 24 of 2/pi
+// (cos_reduction_table.hpp). Every product x T_j is exact (24 + 24 bits). The products of the
+// pieces j < j0 = floor((E - 2) / 24) are multiples of 4 and leave N mod 4 as it is, so they are
+// skipped; the first one kept, x T_j0, lies below 2^49. Six pieces from j0 on: the first left out
+// is below 2^-95, far below the smallest |r| of a Real. The sum is taken without loss:
+//   p0 and p1 are split into whole part (N's share) and fraction, exactly, by rounding to whole;
+//   the fractions add exactly (at most 52 bits), and the sum is brought to [-1/2, 1/2] again;
+//   p2 joins by an exact two-sum, and p3 + p4 + p5, all below 2^-22, join the low part;
+//   the high part is brought to [-1/2, 1/2] once more, exactly.
+// theta = r pi/2 is then formed from the double-double r, within about 2^-52 relative.
+
+namespace {
+
+constexpr double CODY_WAITE_LIMIT = 0x1p20;
+constexpr double TWO_OVER_PI_DOUBLE = 0x1.45f306dc9c883p-1;  // 2/pi rounded to double
+constexpr double ROUNDING_SHIFT = 0x1.8p52;  // 1.5 * 2^52: adding it rounds to whole
+
+// The reduced argument: theta and N mod 4.
+struct Reduced {
+  double theta;
+  unsigned quadrant;
+};
+
+// v rounded to a whole number, |v| < 2^51, and its last two bits (those of N).
+struct Whole {
+  double value;
+  unsigned low_bits;
+};
+Whole round_to_whole(double v) {
+  const double shifted = v + ROUNDING_SHIFT;
+  // The significand of shifted holds 2^51 + the whole number, so its low bits are the number's.
+  return {shifted - ROUNDING_SHIFT, static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted))};
+}
+
+Reduced cody_waite(double x) {
+  const Whole n = round_to_whole(x * TWO_OVER_PI_DOUBLE);
+  const double theta =
+      ((x - n.value * HALF_PI_PARTS[0]) - n.value * HALF_PI_PARTS[1]) - n.value * HALF_PI_PARTS[2];
+  return {theta, n.low_bits & 3};
+}
+
+Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
+  const double* t = TWO_OVER_PI + (exponent >= 2 ? (exponent - 2) / 24 : 0);
+  const double p0 = x * t[0];
+  const double p1 = x * t[1];
+  const double p2 = x * t[2];
+  const double p3 = x * t[3];
+  const double p4 = x * t[4];
+  const double p5 = x * t[5];
+  const Whole n0 = round_to_whole(p0);
+  const Whole n1 = round_to_whole(p1);
+  const double f = (p0 - n0.value) + (p1 - n1.value);  // each step exact
+  const Whole n2 = round_to_whole(f);
+  const double g = f - n2.value;  // exact, |g| <= 1/2
+  // Two-sum of g and p2: hi + lo = g + p2 exactly.
+  const double hi = g + p2;
+  const double g_part = hi - p2;
+  const double lo = ((g - g_part) + (p2 - (hi - g_part))) + (p3 + (p4 + p5));
+  const Whole n3 = round_to_whole(hi);
+  const double r_hi_unnormalised = hi - n3.value;  // exact
+  const double r_hi = r_hi_unnormalised + lo;
+  const double r_lo = lo - (r_hi - r_hi_unnormalised);
+  const double theta = r_hi * HALF_PI_HI + (r_hi * HALF_PI_LO + r_lo * HALF_PI_HI);
+  return {theta, (n0.low_bits + n1.low_bits + n2.low_bits + n3.low_bits) & 3};
+}
+
+}  // namespace
+
 // ---- The fast path ------------------------------------------------------------------------------
 
 double fast_double_cos(Real x) {
@@ -99,13 +184,24 @@ double fast_double_cos(Real x) {
   if (magnitude <= COS_KERNEL_LIMIT) {
     return cos_kernel(magnitude);
   }
-  return std::cos(double{x});
+  const double a = magnitude;
+  if (!(a < INFINITY)) {
+    return a - a;  // NaN for infinities and NaN
+  }
+  const Reduced reduced =
+      a <= CODY_WAITE_LIMIT
+          ? cody_waite(a)
+          : payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(magnitude) >> 23) - 150);
+  const double c = cos_polynomial(reduced.theta);
+  const double s = sin_polynomial(reduced.theta);
+  const double value = (reduced.quadrant & 1) != 0 ? s : c;
+  return ((reduced.quadrant + 1) & 2) != 0 ? -value : value;
 }
 
 }  // namespace detail
 
 Real real_cos(Real x) {
-  return detail::correctly_rounded<detail::fast_double_cos, detail::slow_cos>(x);
+  return detail::correctly_rounded<detail::fast_double_cos, detail::COS_EXCEPTIONS>(x);
 }
 
 }  // namespace cubic

@@ -3,13 +3,15 @@
 // ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and the power rounded here is exactly
 // that one, not a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43,
 // far from overflow and underflow. The fast path is the project's own kernel below (error below
-// 2^-50, the same bits on every machine, cheaper than the platform's pow); the rounding test of
-// rounding.hpp takes its narrowed value when that is safe, and MPFR decides the rest.
+// 2^-50, plain double arithmetic in a fixed order, so the same bits on every IEEE machine); the
+// rounding test of rounding.hpp takes its narrowed value when that is safe, and the exception table
+// pow_one_third_exceptions.hpp holds the correctly rounded results of the rest.
 #include <bit>
 #include <cstdint>
 
 #include "console/arithmetic/arithmetic.hpp"
 #include "console/arithmetic/cube_root_table.hpp"
+#include "console/arithmetic/pow_one_third_exceptions.hpp"
 #include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
@@ -87,8 +89,8 @@ Real real_pow_one_third(Real x) {
   if (x == 0) {
     return 0;
   }
-  return detail::correctly_rounded<detail::fast_double_pow_one_third, detail::slow_pow_one_third>(
-      x);
+  return detail::correctly_rounded<detail::fast_double_pow_one_third,
+                                   detail::POW_ONE_THIRD_EXCEPTIONS>(x);
 }
 
 }  // namespace cubic
