@@ -2,6 +2,8 @@
 # make test            builds the program and its tests and runs the tests
 # make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
 # make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
+# make test-cross      builds for arm64 (run under qemu-user) and i686 and compares their results
+#                      with this machine's (in build-arm64, build-i686)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
@@ -12,7 +14,7 @@ SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized build deps fuzz bench clean
+.PHONY: run test test-sanitized test-cross build deps fuzz bench clean
 
 run: build
 	@$(BUILD)/cubic
@@ -22,6 +24,9 @@ test: build
 
 test-sanitized:
 	$(MAKE) test BUILD=build-sanitized SANITIZE=ON
+
+test-cross: build
+	BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) scripts/test-cross
 
 build: deps
 	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
@@ -36,7 +41,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitized build-fuzz build-bench
+	rm -rf $(BUILD) build-sanitized build-fuzz build-bench build-arm64 build-i686
 
 # Benchmarks: not part of the tests.
 bench:
