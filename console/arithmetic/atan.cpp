@@ -23,26 +23,26 @@ namespace detail {
 // By oddness the kernel works on a = |x| and gives the result the sign of x.
 //   a <= 1:  atan(a) = T(a)
 //   a > 1:   atan(a) = pi/2 - T(1/a)
-// where T(q), 0 <= q <= 1, is the Taylor series of atan around the point c = k/32 nearest to q,
-// taken to d^9 in d = q - c, |d| <= 1/64. Its ten coefficients per point come from
-// atan_table.hpp (MPFR, nearest doubles). Both cases share one quotient q = min(a, 1) / max(a, 1),
-// so there is one division and no branch to mispredict on inputs of mixed size.
+// where T(q), 0 <= q <= 1, is the Taylor series of atan around the point c = k/64 nearest to q,
+// taken to d^7 in d = q - c, |d| <= 1/128. Its eight coefficients per point come from
+// atan_table.hpp (MPFR, nearest doubles). Both cases share one quotient q = min(a, 1) / max(a, 1)
+// and one series.
 //
 // Exactness: for a <= 1 the quotient is a itself. For a > 1, 1/a rounds once (2^-53 relative),
 // which moves atan(q) by at most q 2^-53 / (1 + q^2), at most 2^-54 relative to the result
-// pi/2 - atan(q) >= pi/4. c = k/32 comes from q by exact operations (32q rounded to a whole number
+// pi/2 - atan(q) >= pi/4. c = k/64 comes from q by exact operations (64q rounded to a whole number
 // by the addition of 1.5 * 2^52), and d = q - c is exact: for k = 0 it is q, otherwise q and c lie
 // within a factor 2 of each other (Sterbenz).
 //
 // Truncation: |a_n| <= 1/n, since atan' = 1/(1 + t^2) has its poles at +-i, at distance
-// sqrt(1 + c^2) >= 1 from c; the first term left out is below 2^-60 / 10, under 2^-57 relative to
-// atan(q) >= 1/64 when k >= 1. For k = 0 the series is odd and the first term left out,
-// d^11 / 11, is below 2^-63 relative to atan(d).
+// sqrt(1 + c^2) >= 1 from c; the first term left out is below 2^-56 / 8, under 2^-52 relative to
+// atan(q) >= 1/128 when k >= 1 (and under 2^-57 once c >= 1/4). For k = 0 the series is odd and
+// the first term left out, d^9 / 9, is below 2^-59 relative to atan(d).
 //
-// What remains is rounding: a0 to double, the ten products and sums of Estrin's scheme, where
-// each term past the first is at most 1/64 of the one before, and pi/2 - T held as a double-double
-// sum. Over every 3rd Real, against MPFR: at most ATAN_MEASURED relative (see below). Stated
-// bound: 2^-50.
+// What remains is rounding: a0 to double, the products and sums of Estrin's scheme, where each
+// term past the first is at most 1/128 of the one before, and pi/2 - T held as a double-double
+// sum. Over every 7th positive Real, against MPFR: at most ATAN_MEASURED relative (see below).
+// Stated bound: 2^-50.
 
 namespace {
 
@@ -59,22 +59,18 @@ double fast_double_atan(Real x) {
 
   // k = 32q rounded to a whole number, from the low bits of the shifted sum; a NaN x gives some
   // other k, kept within the table so that the NaN goes on to the result.
-  const double shifted = q * 32 + ROUNDING_SHIFT;
-  const auto k = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted) & 63);
-  const AtanTaylor& t = ATAN_TAYLOR[k < 33 ? k : 32];
-  const double d = q - (shifted - ROUNDING_SHIFT) * (1.0 / 32);
+  const double shifted = q * 64 + ROUNDING_SHIFT;
+  const auto k = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted) & 127);
+  const AtanTaylor& t = ATAN_TAYLOR[k < 65 ? k : 64];
+  const double d = q - (shifted - ROUNDING_SHIFT) * (1.0 / 64);
 
-  // a0 + a1 d + ... + a9 d^9 by Estrin's scheme: pairs first, then powers of d.
+  // a0 + a1 d + ... + a7 d^7 by Estrin's scheme: pairs first, then powers of d.
   const double d2 = d * d;
-  const double d4 = d2 * d2;
   const double p01 = t.a[0] + t.a[1] * d;
   const double p23 = t.a[2] + t.a[3] * d;
   const double p45 = t.a[4] + t.a[5] * d;
   const double p67 = t.a[6] + t.a[7] * d;
-  const double p89 = t.a[8] + t.a[9] * d;
-  const double p03 = p01 + d2 * p23;
-  const double p47 = p45 + d2 * p67;
-  const double series = (p03 + d4 * p47) + (d4 * d4) * p89;
+  const double series = (p01 + d2 * p23) + (d2 * d2) * (p45 + d2 * p67);
 
   const double result = beyond_one ? (HALF_PI_HI - series) + HALF_PI_LO : series;
   return std::copysign(result, double{x});
