@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/terminal/text_forms.hpp"
+#include "console/terminal/number_format.hpp"
+#include "console/terminal/number_parse.hpp"
+#include "console/terminal/printable.hpp"
 #include "solver/solver.hpp"
 #include "tests/screen.hpp"
 

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal/text_forms.hpp"
+#include "console/terminal/number_format.hpp"
+#include "console/terminal/number_parse.hpp"
+#include "console/terminal/printable.hpp"
 #include "screen.hpp"
 
 namespace cubic {
