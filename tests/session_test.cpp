@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "program.hpp"
+#include "tests/piped_program.hpp"
 
 namespace cubic {
 namespace {
