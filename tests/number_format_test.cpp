@@ -1,0 +1,102 @@
+#include "console/terminal/number_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cubic {
+namespace {
+
+using detail::format_number;
+
+TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
+  struct Case {
+    Real value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0f, " 1"},
+      {-0.87298f, "-0.87298"},
+      {6.87298f, " 6.87298"},
+      {1.7320508f, " 1.732051"},  // sqrt(3) as a Real, rounded to seven digits
+      {-10.00232f, "-10.00232"},
+      {0.00003f, " 0.00003"},
+      {0.002583744f, " 0.002583744"},
+      {-999999.2f, "-999999.2"},
+      {0.5f, " 0.5"},
+      {-0.2f, "-0.2"},  // -0.200000003 rounds to -0.2000000
+      {0.09999999f, " 0.09999999"},
+      {100.0f, " 100"},
+      {64.0000076f, " 64.00001"},
+      {1234567.0f, " 1234567"},
+      // Boundaries of the fixed form, taken after rounding to seven digits.
+      {9999999.0f, " 9999999"},
+      {9999999.5f, " 1e+07"},  // rounds up to 1.000000E7: exponent form
+      {1e7f, " 1e+07"},
+      {1.2345e7f, " 1.2345e+07"},
+      {1e-5f, " 0.00001"},  // 9.99999975E-6 rounds to 1.000000E-5
+      {9.9999e-6f, " 9.9999e-06"},
+      {-3e-6f, "-3e-06"},
+      {std::numeric_limits<Real>::max(), " 3.402823e+38"},
+      {-std::numeric_limits<Real>::denorm_min(), "-1.401298e-45"},
+      {0.0f, " 0"},
+      {-0.0f, " 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_number(c.value), c.text) << "for " << c.value;
+  }
+}
+
+// The exact integer path for the fixed form must give the library's digits, the rounding of ties
+// and the carry into the next power of ten included. Spread over the cores: every 13th Real from
+// 2^-18 to 2^24, every Real near each power of ten and each carry boundary, and every Real with a
+// short significand (where ties occur).
+TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
+  std::vector<std::uint32_t> patterns;
+  const auto pattern_of = [](Real x) { return std::bit_cast<std::uint32_t>(x); };
+  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 13) {
+    patterns.push_back(p);
+  }
+  for (double power = 1e-6; power < 2e7; power *= 10) {
+    for (const double edge : {power, power * (1 - 5e-8)}) {
+      const std::uint32_t centre = pattern_of(static_cast<Real>(edge));
+      for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
+        patterns.push_back(p);
+      }
+    }
+  }
+  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 1u << 12) {
+    patterns.push_back(p);
+  }
+
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> differences{0};
+  std::atomic<std::uint32_t> first{0};
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (std::size_t i = t; i < patterns.size(); i += threads) {
+        const Real x = std::bit_cast<Real>(patterns[i]);
+        for (const Real signed_x : {x, -x}) {
+          if (format_number(signed_x) != format_number(signed_x, true) && differences++ == 0) {
+            first = patterns[i];
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  EXPECT_EQ(differences, 0u) << "first at pattern 0x" << std::hex << first;
+}
+
+}  // namespace
+}  // namespace cubic
