@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/all_reals.hpp"
 #include "tests/bits.hpp"
 
 namespace cubic {
@@ -78,26 +76,15 @@ TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
     patterns.push_back(p);
   }
 
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::size_t> differences{0};
-  std::atomic<std::uint32_t> first{0};
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::size_t i = t; i < patterns.size(); i += threads) {
-        const Real x = from_bits(patterns[i]);
-        for (const Real signed_x : {x, -x}) {
-          if (format_number(signed_x) != format_number(signed_x, true) && differences++ == 0) {
-            first = patterns[i];
-          }
-        }
-      }
-    });
-  }
-  for (std::thread& worker : workers) {
-    worker.join();
-  }
-  EXPECT_EQ(differences, 0u) << "first at pattern 0x" << std::hex << first;
+  // The sweep runs over the positions in the list; a failure names its position.
+  const testing::Failures failures = testing::failing_patterns(
+      [&](std::uint32_t index) {
+        const Real x = from_bits(patterns[index]);
+        return format_number(x) == format_number(x, true) &&
+               format_number(-x) == format_number(-x, true);
+      },
+      0, static_cast<std::uint32_t>(patterns.size() - 1));
+  EXPECT_TRUE(failures.none()) << "positions in the list: " << failures;
 }
 
 }  // namespace
