@@ -17,16 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/piped_program.hpp"
+
 namespace cubic {
 namespace {
 
-const char* const PROGRAM = CUBIC_PROGRAM;
-
-struct Ran {
-  int status;  // the exit status, or 128 + the signal that ended the program
-  std::string output;
-  std::string errors;
-};
+using testing::PROGRAM;
 
 int exit_status(int wait_status) {
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
@@ -76,23 +72,11 @@ int run_on(const std::vector<std::string>& arguments, int input, int output, int
   return exit_status(wait_status);
 }
 
-// The program with `input` piped in (small enough for the pipe's buffer, so written at once) and
-// its output and errors gathered in memory files.
-Ran run_piped(const std::vector<std::string>& arguments, const std::string& input) {
-  int to_program[2];
-  EXPECT_EQ(pipe2(to_program, O_CLOEXEC), 0);
-  EXPECT_EQ(write(to_program[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(to_program[1]);
-  const int output = memfd_create("output", MFD_CLOEXEC);
-  const int errors = memfd_create("errors", MFD_CLOEXEC);
-  Ran ran;
-  ran.status = run_on(arguments, to_program[0], output, errors);
-  ran.output = contents(output);
-  ran.errors = contents(errors);
-  for (const int fd : {to_program[0], output, errors}) {
-    close(fd);
-  }
-  return ran;
+// The program with `arguments` and `input` piped in.
+testing::Finished run_with(const std::vector<std::string>& arguments, const std::string& input) {
+  testing::PipedRun how;
+  how.arguments = arguments;
+  return testing::run_piped(input, how);
 }
 
 // ---- The argument cases -------------------------------------------------------------------------
@@ -152,10 +136,10 @@ class CommandLine : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLine, GivesItsStatusOutputAndErrors) {
   const Case& c = GetParam();
-  const Ran ran = run_piped(c.arguments, INPUT);
+  const testing::Finished ran = run_with(c.arguments, INPUT);
   EXPECT_EQ(ran.status, c.status);
   if (c.output == HELP) {
-    EXPECT_EQ(ran.output, run_piped({"--help"}, "").output);
+    EXPECT_EQ(ran.output, run_with({"--help"}, "").output);
     EXPECT_TRUE(ran.output.starts_with(USAGE + "\n")) << ran.output;
   } else {
     EXPECT_EQ(ran.output, c.output);
@@ -169,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(CASES),
 // What a user looks for in the help: the keys, how to end, the statuses and the manual, in lines
 // that fit an 80-column terminal.
 TEST(CommandLine, HelpNamesTheKeysTheStatusesAndTheManual) {
-  const Ran ran = run_piped({"--help"}, "");
+  const testing::Finished ran = run_with({"--help"}, "");
   for (const char* part :
        {"a*x^3 + b*x^2 + c*x + d = 0", "keyboard", "pipe", "Y or y", "N or n", "Ctrl-D", "Ctrl-C",
         "Ctrl-Z", "-h, --help", "--version", "0 when", "1 when the output cannot be written",
