@@ -5,6 +5,11 @@
 # make test-cross      builds for arm64 (run under qemu-user) and i686 and compares their results
 #                      with this machine's (in build-arm64, build-i686)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
+# make install         builds the program and installs it and its manual page under PREFIX
+#                      (/usr/local unless given; DESTDIR is honoured)
+# make package         builds the Debian package cubic_VERSION_ARCH.deb (in build/package)
+# make test-package    builds the package, installs it with dpkg, runs the installed program and
+#                      its manual, and removes it again (as root; otherwise skipped)
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
 
@@ -12,9 +17,10 @@ BUILD ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized test-cross build deps fuzz bench clean
+.PHONY: run test test-sanitized test-cross build deps fuzz bench clean install package test-package
 
 run: build
 	@$(BUILD)/cubic
@@ -34,6 +40,17 @@ build: deps
 
 deps:
 	@scripts/install-deps
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@scripts/install-deps dpkg-dev file
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
+
+test-package: package
+	@scripts/install-deps man-db
+	packaging/test-package $(BUILD)/package
 
 fuzz:
 	@scripts/install-deps fuzz

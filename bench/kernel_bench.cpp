@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/text_forms.hpp"
+#include "console/terminal/number_format.hpp"
+#include "console/terminal/number_parse.hpp"
 #include "solver/solver.hpp"
 #include "solver/steps.hpp"
 
@@ -52,17 +53,33 @@ const std::vector<Coefficients>& cubics() {
   return all;
 }
 
-cubic::RootValues kernel(const Coefficients& coefficients) {
+// The roots of one cubic as the reports compute them, without writing them. Each case's roots go
+// to the benchmark as they are, so that none of the work can be left out.
+void kernel(const Coefficients& coefficients) {
   cubic::ReducedCubic reduced = cubic::reduce_cubic(coefficients);
   switch (cubic::classify_roots(reduced)) {
-    case cubic::RootCase::ThreeDistinctReal:
-      return cubic::three_distinct_values(reduced);
-    case cubic::RootCase::RepeatedReal:
-      return cubic::repeated_values(reduced);
-    case cubic::RootCase::OneRealComplexPair:
-      break;
+    case cubic::RootCase::ThreeDistinctReal: {
+      const cubic::ThreeDistinctRoots x = cubic::three_distinct_roots(reduced);
+      benchmark::DoNotOptimize(x);
+      return;
+    }
+    case cubic::RootCase::RepeatedReal: {
+      // Yes, we're comparing floats for equality: the report's own test for a triple root.
+      if (reduced.Q == 0) {
+        const Real x = cubic::round_root(0, reduced.s);
+        benchmark::DoNotOptimize(x);
+        return;
+      }
+      const cubic::SeparateAndDoubleRoots x = cubic::separate_and_double_roots(reduced);
+      benchmark::DoNotOptimize(x);
+      return;
+    }
+    case cubic::RootCase::OneRealComplexPair: {
+      const cubic::ComplexPairRoots x = cubic::complex_pair_roots(reduced);
+      benchmark::DoNotOptimize(x);
+      return;
+    }
   }
-  return cubic::complex_pair_values(reduced);
 }
 
 // Runs `solve` over every cubic per iteration; the time is reported per solve.
@@ -81,10 +98,7 @@ void over_all_cubics(benchmark::State& state, Solve solve) {
 }
 
 void Cubic(benchmark::State& state) {
-  over_all_cubics(state, [](const Coefficients& c) {
-    const cubic::RootValues x = kernel(c);
-    benchmark::DoNotOptimize(x);
-  });
+  over_all_cubics(state, [](const Coefficients& c) { kernel(c); });
 }
 
 void GslSolveCubic(benchmark::State& state) {

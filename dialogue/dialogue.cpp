@@ -14,8 +14,8 @@ namespace {
 // Empty lines that clear the screen at the start of each pass.
 constexpr int CLEAR_LINES = 24;
 
-// One pass up to the question: clear, banner, coefficients, then the refusal or the report.
-void solve_one(Console& console, Coefficients& coefficients) {
+// Clears the screen and shows the banner with an empty line below it.
+void show_banner(Console& console) {
   // The counter is a Real like every quantity of the program; 1 to 24 are exact.
   for (Real line = 1; line <= CLEAR_LINES; line = line + 1) {
     console.write_text("", Separator::EndLine);
@@ -23,9 +23,16 @@ void solve_one(Console& console, Coefficients& coefficients) {
   console.write_text("SOLVE A CUBIC EQUATION", Separator::EndLine);
   console.write_text("     a*x^3 + b*x^2 + c*x + d = 0", Separator::EndLine);
   console.write_text("", Separator::EndLine);
+}
+
+void read_coefficients(Console& console, Coefficients& coefficients) {
   const std::array<Real*, 4> destinations = {&coefficients.a, &coefficients.b, &coefficients.c,
                                              &coefficients.d};
   console.read_numbers("Enter a,b,c,d (separated by comma's) : ", destinations);
+}
+
+// The refusal of a = 0 or the report, each between empty lines.
+void refuse_or_solve(Console& console, const Coefficients& coefficients) {
   console.write_text("", Separator::EndLine);
   // Exact comparison on purpose: any non-zero a, however small, is a cubic (and -0 is zero).
   if (coefficients.a == 0) {
@@ -54,7 +61,9 @@ void run_dialogue() {
   Console console(STDIN_FILENO, STDOUT_FILENO);
   Coefficients coefficients;
   do {
-    solve_one(console, coefficients);
+    show_banner(console);
+    read_coefficients(console, coefficients);
+    refuse_or_solve(console, coefficients);
   } while (wants_another(console));
   console.end_program();
 }

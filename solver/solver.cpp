@@ -91,12 +91,12 @@ Real round_root(Real y, Real s) {
   return t * EPS;
 }
 
-// ---- Root values --------------------------------------------------------------------------------
+// ---- Roots --------------------------------------------------------------------------------------
 
 // disc < 0, so P < 0. Trigonometric method: with R = -2 sqrt(-P) and T = arccos(2Q / (P R)) / 3
 // the roots are y = R cos(T), R cos(2pi/3 + T), R cos(2pi/3 - T); as R < 0 and T lies in
 // [0, pi/3], they come out smallest, largest, middle.
-RootValues three_distinct_values(const ReducedCubic& r) {
+ThreeDistinctRoots three_distinct_roots(const ReducedCubic& r) {
   const Real R = -(2 * real_sqrt(-r.P));
   const Real twice_q = 2 * r.Q;
   const Real p_r = r.P * R;
@@ -108,23 +108,18 @@ RootValues three_distinct_values(const ReducedCubic& r) {
   return {round_root(y1, r.s), round_root(y2, r.s), round_root(y3, r.s)};
 }
 
-// disc == 0 after the snap. Q == 0 means a triple root y = 0; otherwise y = -2w once and w twice,
-// with w the cube root of Q.
-RootValues repeated_values(const ReducedCubic& r) {
-  // Exact comparison on purpose: only a Q of exactly zero makes the root triple.
-  if (r.Q == 0) {
-    return {round_root(0, r.s), 0, 0};
-  }
+// disc == 0 after the snap and Q != 0: y = -2w once and w twice, with w the cube root of Q.
+SeparateAndDoubleRoots separate_and_double_roots(const ReducedCubic& r) {
   const Real w = cube_root(r.Q);
   const Real y1 = -(2 * w);
   const Real y2 = w;
-  return {round_root(y1, r.s), round_root(y2, r.s), 0};
+  return {round_root(y1, r.s), round_root(y2, r.s)};
 }
 
 // disc > 0. Cardano: U = cbrt(-Q + sqrt(disc)), V = cbrt(-Q - sqrt(disc)); the real root is
 // U + V and the pair is -(U + V)/2 +- i (U - V) sqrt(3)/2. U >= V, so im >= 0. im is taken as
 // computed, neither shifted nor rounded to EPS.
-RootValues complex_pair_values(const ReducedCubic& r) {
+ComplexPairRoots complex_pair_roots(const ReducedCubic& r) {
   const Real minus_q = -r.Q;
   const Real U = cube_root(minus_q + real_sqrt(r.disc));
   const Real V = cube_root(minus_q - real_sqrt(r.disc));
@@ -139,39 +134,41 @@ RootValues complex_pair_values(const ReducedCubic& r) {
 
 void report_three_distinct(Console& console, const ReducedCubic& r) {
   console.write_text("three separate real roots:", Separator::EndLine);
-  const RootValues x = three_distinct_values(r);
+  const ThreeDistinctRoots x = three_distinct_roots(r);
   console.write_text("x1=", Separator::Adjacent);
-  console.write_number(x.first, Separator::NextZone);
+  console.write_number(x.x1, Separator::NextZone);
   console.write_text("x2=", Separator::Adjacent);
-  console.write_number(x.second, Separator::NextZone);
+  console.write_number(x.x2, Separator::NextZone);
   console.write_text("x3=", Separator::Adjacent);
-  console.write_number(x.third, Separator::EndLine);
+  console.write_number(x.x3, Separator::EndLine);
 }
 
+// disc == 0 after the snap. The headline depends on Q, so its test comes first.
 void report_repeated(Console& console, const ReducedCubic& r) {
+  // Exact comparison on purpose: only a Q of exactly zero makes the root triple, y = 0.
   if (r.Q == 0) {
     console.write_text("three identical real roots:", Separator::EndLine);
     console.write_text("x1=x2=x3=", Separator::Adjacent);
-    console.write_number(repeated_values(r).first, Separator::EndLine);
+    console.write_number(round_root(0, r.s), Separator::EndLine);
     return;
   }
   console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
-  const RootValues x = repeated_values(r);
+  const SeparateAndDoubleRoots x = separate_and_double_roots(r);
   console.write_text("x1=", Separator::Adjacent);
-  console.write_number(x.first, Separator::NextZone);
+  console.write_number(x.x1, Separator::NextZone);
   console.write_text("x2=x3=", Separator::Adjacent);
-  console.write_number(x.second, Separator::EndLine);
+  console.write_number(x.x2x3, Separator::EndLine);
 }
 
 void report_complex_pair(Console& console, const ReducedCubic& r) {
   console.write_text("1 real and 2 complex roots:", Separator::EndLine);
-  const RootValues x = complex_pair_values(r);
+  const ComplexPairRoots x = complex_pair_roots(r);
   console.write_text("x1  =", Separator::Adjacent);
-  console.write_number(x.first, Separator::EndLine);
+  console.write_number(x.x1, Separator::EndLine);
   console.write_text("x2,3=", Separator::Adjacent);
-  console.write_number(x.second, Separator::Adjacent);
+  console.write_number(x.re, Separator::Adjacent);
   console.write_text(" +/- i *", Separator::Adjacent);
-  console.write_number(x.third, Separator::EndLine);
+  console.write_number(x.im, Separator::EndLine);
 }
 
 // ---- Entry --------------------------------------------------------------------------------------

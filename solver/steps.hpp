@@ -24,20 +24,31 @@ inline constexpr double HALF_PI_APPROX = 1.570796;
 // 2/3 rounded to the nearest Real: 0.666666686534881.
 inline constexpr Real TWO_THIRDS = 2.0f / 3.0f;
 
-// The values a report writes, in the order written: x1, x2 and x3 for three separate roots; x1 and
-// x2=x3 for a repeated root (x1 alone when it is triple); x1, the real part and the imaginary part
-// for a complex pair. Every value but the imaginary part has passed through round_root.
-struct RootValues {
-  Real first = 0;
-  Real second = 0;
-  Real third = 0;
+// The values each report writes, in the order written. Every value but the imaginary part of a
+// complex pair has passed through round_root. A triple root needs no record: it is round_root(0,
+// s).
+struct ThreeDistinctRoots {
+  Real x1 = 0;  // the smallest
+  Real x2 = 0;  // the largest
+  Real x3 = 0;  // the middle one
 };
 
-ReducedCubic reduce_cubic(const Coefficients& coefficients);  // disc not yet snapped
-RootCase classify_roots(ReducedCubic& reduced);               // snaps disc
-RootValues three_distinct_values(const ReducedCubic& reduced);
-RootValues repeated_values(const ReducedCubic& reduced);
-RootValues complex_pair_values(const ReducedCubic& reduced);
+struct SeparateAndDoubleRoots {
+  Real x1 = 0;    // the single root
+  Real x2x3 = 0;  // the double root
+};
+
+struct ComplexPairRoots {
+  Real x1 = 0;  // the real root
+  Real re = 0;  // the real part of the pair
+  Real im = 0;  // the imaginary part, as computed (not shifted, not rounded to EPS)
+};
+
+ReducedCubic reduce_cubic(const Coefficients& coefficients);           // disc not yet snapped
+RootCase classify_roots(ReducedCubic& reduced);                        // snaps disc
+ThreeDistinctRoots three_distinct_roots(const ReducedCubic& reduced);  // disc < 0
+SeparateAndDoubleRoots separate_and_double_roots(const ReducedCubic& reduced);  // disc = 0, Q != 0
+ComplexPairRoots complex_pair_roots(const ReducedCubic& reduced);               // disc > 0
 void report_three_distinct(Console& console, const ReducedCubic& reduced);
 void report_repeated(Console& console, const ReducedCubic& reduced);
 void report_complex_pair(Console& console, const ReducedCubic& reduced);

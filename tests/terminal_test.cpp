@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program.hpp"
+#include "tests/terminal_session.hpp"
 
 namespace cubic {
 namespace {

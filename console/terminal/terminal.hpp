@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "console/arithmetic/real.hpp"
+#include "console/terminal/input.hpp"
+#include "console/terminal/output.hpp"
 
 namespace cubic {
 
@@ -46,7 +48,14 @@ class Console {
   // then are the numbers stored, in the order typed. Each refused line is answered with a short
   // line that names the problem and the prompt again. Output continues at the start of a line.
   // Ends the program when the input ends.
-  void read_numbers(std::string_view prompt, std::span<Real* const> destinations);
+  template <std::size_t N>
+  void read_numbers(std::string_view prompt, const std::array<Real*, N>& destinations) {
+    std::array<Real, N> values;  // written whole by a good line before it is read
+    take_numbers(prompt, values);
+    for (std::size_t i = 0; i < N; ++i) {
+      *destinations[i] = values[i];
+    }
+  }
 
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
   // ends.
@@ -60,39 +69,17 @@ class Console {
   void flush();
 
  private:
-  friend class detail::LineEditor;  // gives its lines as take_line does
-
-  // Bytes taken from the input descriptor but not yet consumed.
-  struct InputBuffer {
-    std::array<char, 64 * 1024> bytes{};
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    bool ended = false;  // the descriptor reported the end of input (kept: it is not asked again)
-  };
-
-  // How a line taken from the input ended: by its line end, by the end of the input after some
-  // of its bytes, or not at all because the input had ended.
-  enum class LineEnd { Newline, EndOfInput, Nothing };
-
-  int next_byte();  // the next input byte, or -1 at the end of input
-  LineEnd take_line(std::string& line);
-  void skip_rest_of_line();
+  // Prompts and takes lines until one holds values.size() numbers, which it leaves in `values`.
+  void take_numbers(std::string_view prompt, std::span<Real> values);
+  detail::LineEnd edit_line(std::string_view prompt, std::string& line);
   void echo_line(std::string_view line);
-  void apply(Separator separator);
-  void put(std::string_view bytes);  // gathers bytes for output, writing out first when full
-  void write_out(std::string_view bytes);
+  void apply_separator(Separator separator);
 
-  LineEnd edit_line(std::string_view prompt, std::string& line);
-
-  int input_fd_;
-  int output_fd_;
   bool input_is_terminal_;
+  detail::Output output_;
+  detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
-  std::size_t column_ = 0;  // output position within the current line, counted from 0
-  // Output not yet written: a fixed block, so that gathering an item is a copy and no more.
-  std::array<char, 64 * 1024> pending_{};
-  std::size_t pending_size_ = 0;
-  InputBuffer input_;
+  std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
 };
 

@@ -1,36 +1,11 @@
-// Runs the program itself: with piped standard input and output, or on a pseudo-terminal.
+// Runs the program itself on a pseudo-terminal.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cubic::testing {
-
-// The path of the program under test, set by the build.
-inline constexpr const char* PROGRAM = CUBIC_PROGRAM;
-
-struct Finished {
-  std::string output;  // all that the program wrote to standard output (as far as it was read)
-  std::string errors;  // and to standard error
-  int status;          // its exit status, or 128 + the signal that ended it
-  long peak_kib;       // with hold_input_until: the program's peak resident memory then, in KiB
-};
-
-struct PipedRun {
-  // A command that runs the program (valgrind, say), placed before the program's path.
-  std::vector<std::string> wrapper;
-  // Standard output is read this far and then closed, as by a reader that went away.
-  std::size_t read_output_up_to = std::string::npos;
-  // When not empty: the input is closed only once the output ends with this text, and the
-  // program's peak memory is read just before.
-  std::string hold_input_until;
-};
-
-// Feeds `input` to the program's standard input, then closes it, and waits for the program.
-Finished run_piped(std::string_view input, const PipedRun& how = {});
-
-}  // namespace cubic::testing
+#include "tests/piped_program.hpp"
 
 namespace cubic::testing {
 

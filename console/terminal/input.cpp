@@ -1,0 +1,70 @@
+#include "console/terminal/input.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/terminal/number_parse.hpp"
+#include "console/terminal/output.hpp"
+
+namespace cubic::detail {
+
+Input::Input(int fd, Output& output) : fd_(fd), output_(output), bytes_(new char[BLOCK_SIZE]) {}
+
+int Input::next_byte() {
+  if (begin_ == end_) {
+    if (ended_) {
+      return -1;
+    }
+    output_.flush();  // about to wait: what was written so far must be on the screen first
+    ssize_t got = 0;
+    do {
+      got = read(fd_, bytes_.get(), BLOCK_SIZE);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      // End of input, or an input that cannot be read any more (a terminal that hung up).
+      ended_ = true;
+      return -1;
+    }
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+  }
+  return static_cast<unsigned char>(bytes_[begin_++]);
+}
+
+LineEnd Input::take_line(std::string& line) {
+  line.clear();
+  bool cut = false;  // bytes were dropped, so the last byte kept is not the line's last
+  LineEnd ending = LineEnd::Nothing;
+  for (bool any = false;; any = true) {
+    const int byte = next_byte();
+    if (byte < 0) {
+      ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
+      break;
+    }
+    if (byte == '\n') {
+      ending = LineEnd::Newline;
+      break;
+    }
+    if (line.size() <= MAX_LINE_LENGTH) {
+      line += static_cast<char>(byte);
+    } else {
+      cut = true;
+    }
+  }
+  // The carriage return of a CRLF line end goes before the length is judged, so that a line of
+  // exactly the limit is taken whichever line end it has.
+  if (!cut && !line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
+  return ending;
+}
+
+void Input::skip_rest_of_line() {
+  int byte = 0;
+  do {
+    byte = next_byte();
+  } while (byte >= 0 && byte != '\n');
+}
+
+}  // namespace cubic::detail

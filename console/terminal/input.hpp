@@ -1,0 +1,50 @@
+// Reading the input descriptor: bytes, and lines of bounded length.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace cubic::detail {
+
+class Output;
+
+// How a line taken from the input ended: by its line end, by the end of the input after some of
+// its bytes, or not at all because the input had ended.
+enum class LineEnd { Newline, EndOfInput, Nothing };
+
+// The input descriptor behind a block of bytes taken from it but not yet consumed. Before it waits
+// for more, what was gathered for output goes out, so that the screen is complete whenever the
+// program waits; while more input is at hand the output keeps gathering, so a piped session writes
+// in large blocks rather than once a prompt.
+class Input {
+ public:
+  Input(int fd, Output& output);
+
+  int next_byte();  // the next input byte, or -1 at the end of input
+
+  // Takes one line into `line`, without its line end (a carriage return before it included). Keeps
+  // one byte more than a line may have, so that an over-long line is still known as such, and
+  // drops the rest: memory stays bounded whatever arrives.
+  LineEnd take_line(std::string& line);
+
+  void skip_rest_of_line();
+
+  // Whether bytes are at hand without a wait, and dropping them (keys typed at the question are
+  // not part of the coefficient line).
+  bool has_bytes() const { return begin_ != end_; }
+  void drop_bytes() { begin_ = end_; }
+  bool ended() const { return ended_; }
+
+ private:
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
+  int fd_;
+  Output& output_;
+  std::unique_ptr<char[]> bytes_;  // on the heap: the program must run on a small stack
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;  // the descriptor reported the end of input (kept: it is not asked again)
+};
+
+}  // namespace cubic::detail

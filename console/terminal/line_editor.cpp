@@ -1,0 +1,91 @@
+#include "console/terminal/line_editor.hpp"
+
+#include <histedit.h>
+#include <unistd.h>
+
+#include "console/terminal/number_parse.hpp"
+
+namespace cubic::detail {
+
+LineEditor::LineEditor(int input_fd, int output_fd)
+    : input_(fdopen(dup(input_fd), "r")), output_(fdopen(dup(output_fd), "w")) {
+  if (input_ == nullptr || output_ == nullptr) {
+    return;
+  }
+  editor_ = el_init_fd("cubic", input_, output_, stderr, input_fd, output_fd, STDERR_FILENO);
+  history_ = history_init();
+  if (editor_ == nullptr || history_ == nullptr) {
+    return;
+  }
+  HistEvent event;
+  history(history_, &event, H_SETSIZE, HISTORY_LINES);
+  history(history_, &event, H_SETUNIQUE, 1);  // the same line twice in a row is kept once
+  el_set(editor_, EL_EDITOR, "emacs");
+  // libedit's own handlers are left out: they would pass each signal on to the whole process
+  // group and redraw from within the handler. The Console's handlers restore the terminal and
+  // end or suspend the program whether the editor is reading or not.
+  el_set(editor_, EL_SIGNAL, 0);
+  el_set(editor_, EL_CLIENTDATA, this);
+  el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
+  el_set(editor_, EL_HIST, history, history_);
+  // Keys that terminals send in more than one way, bound whatever the terminal description
+  // says; Ctrl-U erases up to the cursor, as it does in most line editors.
+  for (const char* home : {"\033[H", "\033OH", "\033[1~"}) {
+    el_set(editor_, EL_BIND, home, "ed-move-to-beg", nullptr);
+  }
+  for (const char* end : {"\033[F", "\033OF", "\033[4~"}) {
+    el_set(editor_, EL_BIND, end, "ed-move-to-end", nullptr);
+  }
+  el_set(editor_, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+  el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
+  ready_ = true;
+}
+
+LineEditor::~LineEditor() {
+  if (editor_ != nullptr) {
+    el_end(editor_);
+  }
+  if (history_ != nullptr) {
+    history_end(history_);
+  }
+  for (FILE* file : {input_, output_}) {
+    if (file != nullptr) {
+      std::fclose(file);
+    }
+  }
+}
+
+LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
+  prompt_.assign(prompt);
+  // Without libedit's signal handlers nothing tells it of a change of the window's width; it
+  // looks again for each line.
+  el_resize(editor_);
+  int count = 0;
+  const char* typed = el_gets(editor_, &count);
+  line.clear();
+  if (typed == nullptr || count <= 0) {
+    return LineEnd::Nothing;
+  }
+  std::string_view text(typed, static_cast<std::size_t>(count));
+  const bool ended = text.ends_with('\n');
+  if (ended) {
+    text.remove_suffix(1);
+  }
+  line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
+  return ended ? LineEnd::Newline : LineEnd::EndOfInput;
+}
+
+void LineEditor::remember(const std::string& line) {
+  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH) {
+    HistEvent event;
+    history(history_, &event, H_ENTER, line.c_str());
+  }
+}
+
+char* LineEditor::prompt_of(EditLine* editor) {
+  void* data = nullptr;
+  el_get(editor, EL_CLIENTDATA, &data);
+  return static_cast<LineEditor*>(data)->prompt_.data();
+}
+
+}  // namespace cubic::detail

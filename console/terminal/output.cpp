@@ -1,0 +1,58 @@
+#include "console/terminal/output.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/terminal/terminal_state.hpp"
+
+namespace cubic::detail {
+
+Output::Output(int fd) : fd_(fd), pending_(new char[BLOCK_SIZE]) {}
+
+void Output::put(std::string_view bytes) {
+  if (bytes.size() > BLOCK_SIZE - size_) {
+    flush();
+    if (bytes.size() > BLOCK_SIZE) {
+      write_out(bytes);
+      return;
+    }
+  }
+  std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void Output::put_line_end() {
+  if (size_ == BLOCK_SIZE) {
+    flush();
+  }
+  pending_[size_++] = '\n';
+}
+
+void Output::flush() {
+  write_out(std::string_view(pending_.get(), size_));
+  size_ = 0;
+}
+
+void Output::write_out(std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = write(fd_, data, left);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail_output(errno);
+    }
+    if (written > 0) {
+      // Kept up to date after every write, for a signal that comes in the middle of the output.
+      note_output_mid_line(data[written - 1] != '\n');
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace cubic::detail

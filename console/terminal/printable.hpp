@@ -1,0 +1,13 @@
+// The echo of a typed line on a screen that is not a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cubic::detail {
+
+// `line` as a terminal would echo it: control characters in caret form (^C), bytes above 127 as
+// M- followed by the form of the low seven bits, so that typed bytes cannot act on the terminal.
+std::string printable(std::string_view line);
+
+}  // namespace cubic::detail
