@@ -35,7 +35,8 @@ struct Case {
 // Results that callers rely on, as exact bits. The expected values are MPFR's correctly rounded
 // ones. The rows marked "narrowed double" are inputs where the fast path's double, narrowed, is
 // one Real off, so only the exception table gives them right; those marked "platform" are where
-// glibc's double function, narrowed, is one Real off.
+// glibc's double function, narrowed, is one Real off, and "near a midpoint" where an earlier
+// kernel's was.
 const Case CASES[] = {
     {"atan(+0) keeps the sign", real_atan, 0x00000000, 0x00000000},
     {"atan(-0) keeps the sign", real_atan, 0x80000000, 0x80000000},
@@ -62,9 +63,11 @@ const Case CASES[] = {
     {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},
     {"cos(-1.72699834E20), narrowed double", real_cos, 0xE115CB11, 0x3F78142F},
     {"cos(4.43949611E34), narrowed double", real_cos, 0x7908CD73, 0x3F798BB5},
+    {"pow(2.10283221E-31), narrowed double", real_pow_one_third, 0x0C887B4B, 0x2E82C451},
     {"pow(3.41551388E-27), narrowed double", real_pow_one_third, 0x13874D6D, 0x30CEFADD},
-    {"pow(13475.5), narrowed double", real_pow_one_third, 0x46528E00, 0x41BE5F73},
-    {"pow(7.57651747E17), narrowed double", real_pow_one_third, 0x5D283B84, 0x495E9180},
+    {"pow(1.97998571), narrowed double", real_pow_one_third, 0x3FFD702C, 0x3FA0BAEB},
+    {"pow(13475.5), near a midpoint", real_pow_one_third, 0x46528E00, 0x41BE5F73},
+    {"pow(7.57651747E17), near a midpoint", real_pow_one_third, 0x5D283B84, 0x495E9180},
 };
 
 TEST(CorrectRounding, GivesTheNamedBitPatterns) {

@@ -7,7 +7,7 @@
 //                m * r (24 + 17 bits) and m * r - 1 are exact in double precision;
 //     r_power    r^(-a);
 //   TWO_TO_THE   2^(e a) for every exponent e of a Real, -149 to 127;
-//   BINOMIAL     binom(a, k) for k = 1 to 6, the coefficients of (1 + h)^a = 1 + sum binom(a, k) h^k;
+//   BINOMIAL     binom(a, k) for k = 1 to 6: (1 + h)^a = 1 + sum of binom(a, k) h^k;
 // each the double nearest to its exact value, from MPFR at 256 bits.
 //
 // Build and run: g++ -std=c++20 tools/make_pow_one_third_table.cpp -lmpfr -o /tmp/make_table &&
@@ -40,13 +40,15 @@ int main() {
     mpfr_pow(value, r, value, MPFR_RNDN);
     std::printf("    {%a, %a},\n", reciprocal, mpfr_get_d(value, MPFR_RNDN));
   }
-  std::printf("};\n\n// 2^(e ONE_THIRD) at index e + 149.\ninline constexpr double TWO_TO_THE[277] = {\n");
+  std::printf(
+      "};\n\n// 2^(e ONE_THIRD) at index e + 149.\ninline constexpr double TWO_TO_THE[277] = {\n");
   for (int e = -149; e <= 127; ++e) {
     mpfr_mul_si(product, a, e, MPFR_RNDN);  // exact
     mpfr_ui_pow(value, 2, product, MPFR_RNDN);
     std::printf("    %a,  // e = %d\n", mpfr_get_d(value, MPFR_RNDN), e);
   }
-  std::printf("};\n\n// binom(ONE_THIRD, k) at index k - 1.\ninline constexpr double BINOMIAL[6] = {\n");
+  std::printf(
+      "};\n\n// binom(ONE_THIRD, k) at index k - 1.\ninline constexpr double BINOMIAL[6] = {\n");
   mpfr_set_ui(value, 1, MPFR_RNDN);
   for (int k = 1; k <= 6; ++k) {
     mpfr_sub_ui(product, a, static_cast<unsigned>(k - 1), MPFR_RNDN);

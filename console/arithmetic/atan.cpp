@@ -41,7 +41,7 @@ namespace detail {
 //
 // What remains is rounding: a0 to double, the products and sums of Estrin's scheme, where each
 // term past the first is at most 1/128 of the one before, and pi/2 - T held as a double-double
-// sum. Over every 7th positive Real, against MPFR: at most ATAN_MEASURED relative (see below).
+// sum. Over every 7th positive Real, against MPFR: at most 3.69 * 2^-53 relative.
 // Stated bound: 2^-50.
 
 namespace {

@@ -189,7 +189,7 @@ double fast_double_cos(Real x) {
   }
   const double a = magnitude;
   if (!(a < INFINITY)) {
-    return a - a;  // NaN for infinities and NaN
+    return double{x} - double{x};  // NaN: the default one for infinities, x itself for a NaN
   }
   const Reduced reduced =
       a <= CODY_WAITE_LIMIT
