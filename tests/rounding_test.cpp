@@ -62,7 +62,7 @@ const Case CASES[] = {
     {"atan(-0.0690520033), platform", real_atan, 0xBD8D6B23, 0xBD8D31C3},
     {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},
     {"cos(-1.72699834E20), narrowed double", real_cos, 0xE115CB11, 0x3F78142F},
-    {"cos(4.43949611E34), narrowed double", real_cos, 0x7908CD73, 0x3F798BB5},
+    {"cos(4.43949611E34), near a midpoint", real_cos, 0x7908CD73, 0x3F798BB5},
     {"pow(2.10283221E-31), narrowed double", real_pow_one_third, 0x0C887B4B, 0x2E82C451},
     {"pow(3.41551388E-27), narrowed double", real_pow_one_third, 0x13874D6D, 0x30CEFADD},
     {"pow(1.97998571), narrowed double", real_pow_one_third, 0x3FFD702C, 0x3FA0BAEB},
