@@ -145,8 +145,8 @@ double cos_kernel(double d) {
 //   the high part is brought to [-1/2, 1/2] once more, exactly.
 // theta = r pi/2 is then formed from the double-double r, within about 2^-52 relative.
 //
-// With the polynomials' own few ulps, against MPFR: at most 3.64 * 2^-53 relative over every 5th
-// Real in (3.2, 2^20], and 3.70 * 2^-53 over every 51st beyond. Stated bound: 2^-50.
+// With the polynomial's own few ulps, against MPFR: at most 2.93 * 2^-53 relative over every 5th
+// Real in (3.2, 2^20], and 2.91 * 2^-53 over every 51st beyond. Stated bound: 2^-50.
 
 namespace {
 
