@@ -14,22 +14,24 @@ else()
   message(STATUS "no link line at ${LINK_LINE}")
 endif()
 
-execute_process(COMMAND "${READELF}" --dynamic --wide "${PROGRAM}" OUTPUT_VARIABLE dynamic
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${READELF} --dynamic failed on ${PROGRAM}")
-endif()
+# readelf(OPTION VARIABLE): readelf's output for the program with OPTION.
+function(readelf option variable)
+  execute_process(COMMAND "${READELF}" ${option} --wide "${PROGRAM}" OUTPUT_VARIABLE output
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${READELF} ${option} failed on ${PROGRAM}")
+  endif()
+  set(${variable} "${output}" PARENT_SCOPE)
+endfunction()
+
+readelf(--dynamic dynamic)
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
 string(TOLOWER "${needed}" needed)
 if(needed MATCHES "${pattern}")
   message(FATAL_ERROR "the program loads MPFR or GMP: ${needed}")
 endif()
 
-execute_process(COMMAND "${READELF}" --syms --wide "${PROGRAM}" OUTPUT_VARIABLE symbols
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${READELF} --syms failed on ${PROGRAM}")
-endif()
+readelf(--syms symbols)
 string(REGEX MATCH "[^\n]*(mpfr_|__gmp)[^\n]*" symbol "${symbols}")
 if(symbol)
   message(FATAL_ERROR "the program holds MPFR or GMP code: ${symbol}")
