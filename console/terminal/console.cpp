@@ -21,6 +21,7 @@ constexpr char ESCAPE = '\x1b';
 
 Console::Console(int input_fd, int output_fd)
     : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+  line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   detail::install_handlers_once();
   const bool output_is_terminal = isatty(output_fd) == 1;
   detail::note_output(output_fd, output_is_terminal);
@@ -108,7 +109,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
   }
   key_line_open_ = false;
 
-  std::string line;
+  std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
     if (editor_) {

@@ -81,6 +81,7 @@ class Console {
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
+  std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
