@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/number_format_reference.hpp"
+
 namespace cubic {
 namespace {
 
@@ -54,25 +56,29 @@ TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
   }
 }
 
-// The exact integer path for the fixed form must give the library's digits, the rounding of ties
-// and the carry into the next power of ten included. Spread over the cores: every 13th Real from
-// 2^-18 to 2^24, every Real near each power of ten and each carry boundary, and every Real with a
-// short significand (where ties occur).
+// The formatter's own exact arithmetic must give the text of the library's correctly rounded
+// conversion, the rounding of ties and the carry into the next power of ten included (tools/
+// verify_number_format checks every Real). Spread over the cores: every 13th Real from 2^-18 to
+// 2^24, every Real near each power of ten and each carry boundary, every Real with a short
+// significand (where ties occur), and a spread of each binary exponent, subnormals included.
 TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
   std::vector<std::uint32_t> patterns;
   const auto pattern_of = [](Real x) { return std::bit_cast<std::uint32_t>(x); };
   for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 13) {
     patterns.push_back(p);
   }
-  for (double power = 1e-6; power < 2e7; power *= 10) {
+  for (double power = 1e-45; power < 3e38; power *= 10) {
     for (const double edge : {power, power * (1 - 5e-8)}) {
       const std::uint32_t centre = pattern_of(static_cast<Real>(edge));
-      for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
+      for (std::uint32_t p = centre - std::min(centre, 2000u); p < centre + 2000; ++p) {
         patterns.push_back(p);
       }
     }
   }
-  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 1u << 12) {
+  for (std::uint32_t p = 0; p < pattern_of(std::numeric_limits<Real>::infinity()); p += 1u << 12) {
+    patterns.push_back(p);
+  }
+  for (std::uint32_t p = 0; p < pattern_of(std::numeric_limits<Real>::infinity()); p += 997) {
     patterns.push_back(p);
   }
 
@@ -85,7 +91,7 @@ TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
       for (std::size_t i = t; i < patterns.size(); i += threads) {
         const Real x = std::bit_cast<Real>(patterns[i]);
         for (const Real signed_x : {x, -x}) {
-          if (format_number(signed_x) != format_number(signed_x, true) && differences++ == 0) {
+          if (format_number(signed_x) != reference::number_text(signed_x) && differences++ == 0) {
             first = patterns[i];
           }
         }

@@ -54,7 +54,8 @@ void Console::write_text(std::string_view text, Separator separator) {
 }
 
 void Console::write_number(Real value, Separator separator) {
-  write_text(detail::format_number(value), separator);
+  char text[detail::NUMBER_TEXT_ROOM];
+  write_text(std::string_view(text, detail::format_number(value, text)), separator);
 }
 
 void Console::apply_separator(Separator separator) {

@@ -1,139 +1,153 @@
+// One formatter for every finite Real, in exact integer arithmetic: a piped session writes several
+// numbers a pass, and the library's general conversion (to seven significant digits, then laid
+// out) cost more than the rest of writing a report. tools/verify_number_format proves the text
+// equal to that of the library's correctly rounded conversion for every finite Real, and its
+// sampled part runs with the tests.
 #include "console/terminal/number_format.hpp"
 
+#include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 namespace cubic::detail {
 
 namespace {
 
+__extension__ typedef unsigned __int128 Wide;  // GCC's and clang's 128-bit integer
+
+template <std::size_t N>
+constexpr std::array<Wide, N> powers_of(unsigned base) {
+  std::array<Wide, N> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < N; ++k) {
+    powers[k] = powers[k - 1] * base;
+  }
+  return powers;
+}
+
+// 5^51 < 2^119 and 10^32 < 2^107: the largest powers the two cases below use.
+constexpr auto POWERS_OF_FIVE = powers_of<52>(5);
+constexpr auto POWERS_OF_TEN = powers_of<33>(10);
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A non-zero magnitude rounded to seven significant digits: digits * 10^(exponent - 6), with
 // digits in [10^6, 10^7).
 struct SevenDigits {
-  std::uint32_t digits;
+  std::uint64_t digits;
   int exponent;
 };
 
-constexpr std::uint64_t POWERS_OF_TEN[13] = {
-    1,        10,        100,        1000,        10000,        100000,       1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+// The value is m * 2^e exactly, with 2^b <= value < 2^(b+1); its decimal exponent is
+// E0 = floor(b log10 2) or E0 + 1 (78913 / 2^18 is close enough to log10 2 for every b of a
+// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly with what remains below
+// it, as rest / (2 half):
+// - E0 <= 6: value * 10^(6 - E0) = m * 5^(6 - E0) * 2^(e + 6 - E0), where e + 6 - E0 <= 0, so W
+//   is a right shift of the product. The product stays below 2^128: m < 2^24 and 6 - E0 <= 44
+//   for normal Reals, and a subnormal's m is as much smaller as its 5^(6 - E0) is larger.
+// - E0 > 6: the value is a whole number below 2^128, and W its quotient by 10^(E0 - 6).
+// When W has eight digits the value has the exponent E0 + 1 and the last digit of W joins the
+// rest. The quotient is rounded once, to nearest with ties to even, as the library rounds.
+SevenDigits seven_digits(std::uint32_t magnitude_bits) {
+  const std::uint32_t biased = magnitude_bits >> 23;
+  const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
+  const std::uint64_t m = biased != 0 ? (fraction | 0x800000) : fraction;
+  const int e = static_cast<int>(biased != 0 ? biased : 1) - 150;
+  const int b = e + static_cast<int>(std::bit_width(m)) - 1;
+  const int e0 = (b * 78913) >> 18;  // an arithmetic shift: the floor for negative b too
 
-// m * 10^k / 2^s rounded to nearest, ties to even; m * 10^k < 2^64 for the ranges used below.
-std::uint64_t scaled(std::uint64_t m, int k, int s) {
-  const std::uint64_t x = m * POWERS_OF_TEN[k];
-  if (s == 0) {
-    return x;
-  }
-  const std::uint64_t quotient = x >> s;
-  const std::uint64_t rest = x & ((std::uint64_t{1} << s) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (s - 1);
-  return quotient + (rest > half || (rest == half && (quotient & 1) != 0) ? 1 : 0);
-}
-
-// The magnitudes that print in fixed form, in exact integer arithmetic: several times faster than
-// the general conversion, and the same digits. A normal Real is m * 2^-s with m < 2^24; from
-// 2^-17 to 2^23, s lies in [1, 40] and the decimal exponent E in [-6, 6], so m * 10^(6 - E) stays
-// below 2^24 * 10^12 < 2^64 and the division by 2^s is a shift. E is E0 = floor(b log10 2) or
-// E0 + 1 for a magnitude in [2^b, 2^(b+1)). Gives false where the rounded value needs the
-// exponent form, or lies outside this range.
-bool fixed_seven_digits(Real magnitude, SevenDigits& out) {
-  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
-  const int b = static_cast<int>(bits >> 23) - 127;
-  if (b < -17 || b > 22) {
-    return false;
-  }
-  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  const int s = 23 - b;             // magnitude = m / 2^s
-  int exponent = (b * 1233) >> 12;  // floor(b log10 2) for |b| < 100: 1233 / 4096 = 0.301025
-  std::uint64_t digits = scaled(m, 6 - exponent, s);
-  if (digits >= 10000000) {
-    ++exponent;  // E0 + 1, taken again from the exact value so that it is rounded only once
-    if (exponent > 6) {
-      return false;
+  Wide whole = 0;
+  Wide rest = 0;
+  Wide half = 1;  // any non-zero value when nothing remains
+  if (e0 <= 6) {
+    const Wide product = m * POWERS_OF_FIVE[6 - e0];
+    const int shift = e0 - 6 - e;
+    whole = product >> shift;
+    rest = product & ((Wide{1} << shift) - 1);
+    if (shift > 0) {
+      half = Wide{1} << (shift - 1);
     }
-    digits = scaled(m, 6 - exponent, s);
-    if (digits >= 10000000) {  // 9999999.5 and the like round up to the next power of ten
-      digits /= 10;
-      ++exponent;
-    }
+  } else {
+    const Wide value = Wide{m} << e;
+    const Wide divisor = POWERS_OF_TEN[e0 - 6];
+    whole = value / divisor;
+    rest = value % divisor;
+    half = divisor / 2;
   }
-  if (exponent < -5 || exponent > 6) {
-    return false;
-  }
-  out = {static_cast<std::uint32_t>(digits), exponent};
-  return true;
-}
 
-// The same for any finite non-zero magnitude, from the library's correctly rounded conversion.
-SevenDigits library_seven_digits(Real magnitude) {
-  char sci[16];  // "d.dddddde+XX": a Real's decimal exponent lies between -45 and 38
-  std::to_chars(sci, sci + sizeof sci, double{magnitude}, std::chars_format::scientific, 6);
-  std::uint32_t digits = static_cast<std::uint32_t>(sci[0] - '0');
-  for (int i = 2; i < 8; ++i) {
-    digits = digits * 10 + static_cast<std::uint32_t>(sci[i] - '0');
-  }
-  const int exponent = (sci[9] == '-' ? -1 : 1) * ((sci[10] - '0') * 10 + (sci[11] - '0'));
-  return {digits, exponent};
+  const auto w = static_cast<std::uint64_t>(whole);
+  const bool eight_digits = w >= 10000000;
+  const std::uint64_t dropped = eight_digits ? 10 : 1;
+  std::uint64_t digits = eight_digits ? w / 10 : w;
+  // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
+  const Wide below = Wide{w - digits * dropped} * (2 * half) + rest;
+  const Wide middle = Wide{dropped} * half;
+  digits += below > middle || (below == middle && (digits & 1) != 0) ? 1 : 0;
+  const bool carry = digits == 10000000;  // 9999999.5 and the like: the next power of ten
+  return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
 }
 
 }  // namespace
 
-std::string format_number(Real value, bool library_digits_only) {
-  const char sign = std::signbit(value) && value != 0 ? '-' : ' ';
-  if (value == 0) {
-    return {sign, '0'};
+std::size_t format_number(Real value, char* out) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  out[0] = (bits >> 31) != 0 && magnitude != 0 ? '-' : ' ';
+  if (magnitude == 0) {
+    out[1] = '0';
+    return 2;
   }
-  const Real magnitude = std::fabs(value);
-  SevenDigits rounded{};
-  if (library_digits_only || !fixed_seven_digits(magnitude, rounded)) {
-    rounded = library_seven_digits(magnitude);
-  }
+  const SevenDigits rounded = seven_digits(magnitude);
   const int exponent = rounded.exponent;
-  char digits[7];
-  for (int i = 6, d = static_cast<int>(rounded.digits); i >= 0; --i, d /= 10) {
-    digits[i] = static_cast<char>('0' + d % 10);
-  }
-  int kept = 7;  // significant digits left once trailing zeros are dropped
-  while (kept > 1 && digits[kept - 1] == '0') {
-    --kept;
-  }
 
-  char out[24];  // at most "-0.00001234567" or "-1.234567e-45"
-  int n = 0;
-  out[n++] = sign;
-  auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i) {
-      out[n++] = digits[i];
-    }
-  };
+  // The seven digits as characters, by pairs, with room behind them for the fixed-size copies.
+  char digits[16] = {};
+  const auto high = static_cast<std::uint32_t>(rounded.digits / 10000);  // 100 to 999
+  const auto low = static_cast<std::uint32_t>(rounded.digits % 10000);
+  digits[0] = static_cast<char>('0' + high / 100);
+  std::memcpy(digits + 1, DIGIT_PAIRS + 2 * (high % 100), 2);
+  std::memcpy(digits + 3, DIGIT_PAIRS + 2 * (low / 100), 2);
+  std::memcpy(digits + 5, DIGIT_PAIRS + 2 * (low % 100), 2);
+  digits[7] = '0';
+  // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
+  // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
+  static_assert(std::endian::native == std::endian::little, "digit bytes in memory order");
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, 8);
+  word -= 0x3030303030303030;  // no byte borrows: each is a digit
+  const int kept = 8 - std::countl_zero(word) / 8;
+
+  char* text = out + 1;
   if (exponent >= 0 && exponent < 7) {
-    put_digits(0, exponent + 1);  // the whole part keeps its zeros
-    if (kept > exponent + 1) {
-      out[n++] = '.';
-      put_digits(exponent + 1, kept);
-    }
-  } else if (exponent < 0 && exponent >= -5) {
-    out[n++] = '0';
-    out[n++] = '.';
-    for (int zeros = -exponent - 1; zeros > 0; --zeros) {
-      out[n++] = '0';
-    }
-    put_digits(0, kept);
-  } else {
-    put_digits(0, 1);
-    if (kept > 1) {
-      out[n++] = '.';
-      put_digits(1, kept);
-    }
-    out[n++] = 'e';  // "e+07", "e-06", "e-45": at least two digits
-    out[n++] = exponent < 0 ? '-' : '+';
-    out[n++] = static_cast<char>('0' + std::abs(exponent) / 10);
-    out[n++] = static_cast<char>('0' + std::abs(exponent) % 10);
+    const int whole = exponent + 1;  // the whole part keeps its zeros
+    std::memcpy(text, digits, 8);
+    text[whole] = '.';
+    std::memcpy(text + whole + 1, digits + whole, 8);
+    return 1 + static_cast<std::size_t>(kept > whole ? kept + 1 : whole);
   }
-  return std::string(out, static_cast<std::size_t>(n));
+  if (exponent < 0 && exponent >= -5) {
+    const int zeros = -exponent - 1;
+    std::memcpy(text, "0.00000", 8);
+    std::memcpy(text + 2 + zeros, digits, 8);
+    return 1 + static_cast<std::size_t>(2 + zeros + kept);
+  }
+  text[0] = digits[0];
+  text[1] = '.';
+  std::memcpy(text + 2, digits + 1, 8);
+  char* tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": at least two digits
+  tail[0] = 'e';
+  tail[1] = exponent < 0 ? '-' : '+';
+  std::memcpy(tail + 2, DIGIT_PAIRS + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  return static_cast<std::size_t>(tail + 4 - out);
+}
+
+std::string format_number(Real value) {
+  char text[NUMBER_TEXT_ROOM];
+  return std::string(text, format_number(value, text));
 }
 
 }  // namespace cubic::detail
