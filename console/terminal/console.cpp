@@ -45,36 +45,13 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-void Console::write_text(std::string_view text, Separator separator) {
-  if (!text.empty()) {  // the empty text of an empty line adds only its line end
-    output_.put(text);
-  }
-  column_ += text.size();
-  apply_separator(separator);
-}
-
+// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
+// varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  char text[detail::NUMBER_TEXT_ROOM];
-  write_text(std::string_view(text, detail::format_number(value, text)), separator);
-}
-
-void Console::apply_separator(Separator separator) {
-  switch (separator) {
-    case Separator::Adjacent:
-      break;
-    case Separator::NextZone: {
-      const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
-      static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                                  ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-      output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
-      column_ = next;
-      break;
-    }
-    case Separator::EndLine:
-      output_.put_line_end();
-      column_ = 0;
-      break;
-  }
+  const std::size_t length = detail::format_number(value, output_.room(detail::NUMBER_TEXT_ROOM));
+  output_.commit(length);
+  column_ += length;
+  apply_separator(separator);
 }
 
 void Console::flush() {

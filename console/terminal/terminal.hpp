@@ -41,7 +41,15 @@ class Console {
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  void write_text(std::string_view text, Separator separator);
+  // Inline, as the output items are most of a piped session's work: a fixed text is then copied
+  // with its size known, and the separator is known too.
+  void write_text(std::string_view text, Separator separator) {
+    if (!text.empty()) {  // the empty text of an empty line adds only its line end
+      output_.put(text);
+    }
+    column_ += text.size();
+    apply_separator(separator);
+  }
   void write_number(Real value, Separator separator);
 
   // Writes the prompt and takes lines until one holds exactly one number per destination; only
@@ -73,7 +81,24 @@ class Console {
   void take_numbers(std::string_view prompt, std::span<Real> values);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line);
   void echo_line(std::string_view line);
-  void apply_separator(Separator separator);
+  void apply_separator(Separator separator) {
+    switch (separator) {
+      case Separator::Adjacent:
+        break;
+      case Separator::NextZone: {
+        const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
+        static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
+        column_ = next;
+        break;
+      }
+      case Separator::EndLine:
+        output_.put_line_end();
+        column_ = 0;
+        break;
+    }
+  }
 
   bool input_is_terminal_;
   detail::Output output_;
