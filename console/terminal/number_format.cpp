@@ -44,36 +44,29 @@ struct SevenDigits {
 
 // The value is m * 2^e exactly, with 2^b <= value < 2^(b+1); its decimal exponent is
 // E0 = floor(b log10 2) or E0 + 1 (78913 / 2^18 is close enough to log10 2 for every b of a
-// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly with what remains below
-// it, as rest / (2 half):
+// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly in the integer type
+// Int, with what remains below it as rest / (2 half):
 // - E0 <= 6: value * 10^(6 - E0) = m * 5^(6 - E0) * 2^(e + 6 - E0), where e + 6 - E0 <= 0, so W
-//   is a right shift of the product. The product stays below 2^128: m < 2^24 and 6 - E0 <= 44
-//   for normal Reals, and a subnormal's m is as much smaller as its 5^(6 - E0) is larger.
-// - E0 > 6: the value is a whole number below 2^128, and W its quotient by 10^(E0 - 6).
+//   is a right shift of the product.
+// - E0 > 6: the value is a whole number, and W its quotient by 10^(E0 - 6).
 // When W has eight digits the value has the exponent E0 + 1 and the last digit of W joins the
 // rest. The quotient is rounded once, to nearest with ties to even, as the library rounds.
-SevenDigits seven_digits(std::uint32_t magnitude_bits) {
-  const std::uint32_t biased = magnitude_bits >> 23;
-  const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
-  const std::uint64_t m = biased != 0 ? (fraction | 0x800000) : fraction;
-  const int e = static_cast<int>(biased != 0 ? biased : 1) - 150;
-  const int b = e + static_cast<int>(std::bit_width(m)) - 1;
-  const int e0 = (b * 78913) >> 18;  // an arithmetic shift: the floor for negative b too
-
-  Wide whole = 0;
-  Wide rest = 0;
-  Wide half = 1;  // any non-zero value when nothing remains
+template <typename Int>
+SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
+  Int whole = 0;
+  Int rest = 0;
+  Int half = 1;  // any non-zero value when nothing remains
   if (e0 <= 6) {
-    const Wide product = m * POWERS_OF_FIVE[6 - e0];
+    const Int product = Int{m} * static_cast<Int>(POWERS_OF_FIVE[6 - e0]);
     const int shift = e0 - 6 - e;
     whole = product >> shift;
-    rest = product & ((Wide{1} << shift) - 1);
+    rest = product & ((Int{1} << shift) - 1);
     if (shift > 0) {
-      half = Wide{1} << (shift - 1);
+      half = Int{1} << (shift - 1);
     }
   } else {
-    const Wide value = Wide{m} << e;
-    const Wide divisor = POWERS_OF_TEN[e0 - 6];
+    const Int value = Int{m} << e;
+    const auto divisor = static_cast<Int>(POWERS_OF_TEN[e0 - 6]);
     whole = value / divisor;
     rest = value % divisor;
     half = divisor / 2;
@@ -84,11 +77,28 @@ SevenDigits seven_digits(std::uint32_t magnitude_bits) {
   const std::uint64_t dropped = eight_digits ? 10 : 1;
   std::uint64_t digits = eight_digits ? w / 10 : w;
   // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
-  const Wide below = Wide{w - digits * dropped} * (2 * half) + rest;
-  const Wide middle = Wide{dropped} * half;
+  const Int below = Int{w - digits * dropped} * (2 * half) + rest;
+  const Int middle = Int{dropped} * half;
   digits += below > middle || (below == middle && (digits & 1) != 0) ? 1 : 0;
   const bool carry = digits == 10000000;  // 9999999.5 and the like: the next power of ten
   return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
+}
+
+// 64 bits hold every step from E0 = -11 (m * 5^17 < 2^24 * 2^40, shifts below 64) to values
+// below 2^64 (e <= 40); the rest takes 128 bits, where the product stays below 2^128: m < 2^24 and
+// 6 - E0 <= 44 for normal Reals, and a subnormal's m is as much smaller as its 5^(6 - E0) is
+// larger.
+SevenDigits seven_digits(std::uint32_t magnitude_bits) {
+  const std::uint32_t biased = magnitude_bits >> 23;
+  const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
+  const std::uint64_t m = biased != 0 ? (fraction | 0x800000) : fraction;
+  const int e = static_cast<int>(biased != 0 ? biased : 1) - 150;
+  const int b = e + static_cast<int>(std::bit_width(m)) - 1;
+  const int e0 = (b * 78913) >> 18;  // an arithmetic shift: the floor for negative b too
+  if (e0 >= -11 && e <= 40) {
+    return round_to_seven<std::uint64_t>(m, e, e0);
+  }
+  return round_to_seven<Wide>(m, e, e0);
 }
 
 }  // namespace
