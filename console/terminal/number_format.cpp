@@ -35,6 +35,25 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101;
+
+// The two characters of n (0 to 99), the first in the lower byte.
+std::uint64_t pair(unsigned n) {
+  std::uint16_t two = 0;
+  std::memcpy(&two, DIGIT_PAIRS + 2 * n, 2);
+  return two;
+}
+
+void store(char* at, std::uint64_t eight) {
+  std::memcpy(at, &eight, 8);
+}
+
+// The first `whole` (1 to 7) characters, a point, then the others but the last.
+std::uint64_t with_point(std::uint64_t characters, int whole) {
+  const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+  return (characters & below) | std::uint64_t{'.'} << (8 * whole) | (characters & ~below) << 8;
+}
+
 // A non-zero magnitude rounded to seven significant digits: digits * 10^(exponent - 6), with
 // digits in [10^6, 10^7).
 struct SevenDigits {
@@ -114,44 +133,36 @@ std::size_t format_number(Real value, char* out) {
   const SevenDigits rounded = seven_digits(magnitude);
   const int exponent = rounded.exponent;
 
-  // The seven digits as characters, by pairs, with room behind them for the fixed-size copies.
-  char digits[16] = {};
+  // The text is put together in registers, the first character in the lowest byte, and stored
+  // whole: bytes stored one by one and loaded again as a word would wait for each other.
+  static_assert(std::endian::native == std::endian::little, "the first character is the lowest");
   const auto high = static_cast<std::uint32_t>(rounded.digits / 10000);  // 100 to 999
   const auto low = static_cast<std::uint32_t>(rounded.digits % 10000);
-  digits[0] = static_cast<char>('0' + high / 100);
-  std::memcpy(digits + 1, DIGIT_PAIRS + 2 * (high % 100), 2);
-  std::memcpy(digits + 3, DIGIT_PAIRS + 2 * (low / 100), 2);
-  std::memcpy(digits + 5, DIGIT_PAIRS + 2 * (low % 100), 2);
-  digits[7] = '0';
+  // The seven digits and a '0' behind them.
+  const std::uint64_t digits = ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
+                               pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
   // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
   // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
-  static_assert(std::endian::native == std::endian::little, "digit bytes in memory order");
-  std::uint64_t word = 0;
-  std::memcpy(&word, digits, 8);
-  word -= 0x3030303030303030;  // no byte borrows: each is a digit
-  const int kept = 8 - std::countl_zero(word) / 8;
+  const int kept = 8 - std::countl_zero(digits - EACH_BYTE * '0') / 8;
 
-  char* text = out + 1;
+  char* const text = out + 1;
   if (exponent >= 0 && exponent < 7) {
-    const int whole = exponent + 1;  // the whole part keeps its zeros
-    std::memcpy(text, digits, 8);
-    text[whole] = '.';
-    std::memcpy(text + whole + 1, digits + whole, 8);
+    // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
+    const int whole = exponent + 1;
+    store(text, with_point(digits, whole));
     return 1 + static_cast<std::size_t>(kept > whole ? kept + 1 : whole);
   }
   if (exponent < 0 && exponent >= -5) {
     const int zeros = -exponent - 1;
     std::memcpy(text, "0.00000", 8);
-    std::memcpy(text + 2 + zeros, digits, 8);
+    store(text + 2 + zeros, digits);
     return 1 + static_cast<std::size_t>(2 + zeros + kept);
   }
-  text[0] = digits[0];
-  text[1] = '.';
-  std::memcpy(text + 2, digits + 1, 8);
-  char* tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": at least two digits
-  tail[0] = 'e';
-  tail[1] = exponent < 0 ? '-' : '+';
-  std::memcpy(tail + 2, DIGIT_PAIRS + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  store(text, with_point(digits, 1));
+  char* const tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": two digits
+  const std::uint32_t marks = 'e' | (exponent < 0 ? '-' : '+') << 8;
+  const std::uint64_t exponent_text = marks | pair(exponent < 0 ? -exponent : exponent) << 16;
+  std::memcpy(tail, &exponent_text, 4);
   return static_cast<std::size_t>(tail + 4 - out);
 }
 
