@@ -57,4 +57,4 @@ clean:
 
 # Benchmarks: not part of the tests.
 bench:
-	bench/run
+	JOBS=$(JOBS) bench/run
