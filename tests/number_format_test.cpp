@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/all_reals.hpp"
+#include "tests/bits.hpp"
 
 namespace cubic {
 namespace {
 
 using detail::format_number;
+using testing::bits;
+using testing::from_bits;
 
 TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
   struct Case {
@@ -60,42 +61,30 @@ TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
 // short significand (where ties occur).
 TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
   std::vector<std::uint32_t> patterns;
-  const auto pattern_of = [](Real x) { return std::bit_cast<std::uint32_t>(x); };
-  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 13) {
+  for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 13) {
     patterns.push_back(p);
   }
   for (double power = 1e-6; power < 2e7; power *= 10) {
     for (const double edge : {power, power * (1 - 5e-8)}) {
-      const std::uint32_t centre = pattern_of(static_cast<Real>(edge));
+      const std::uint32_t centre = bits(static_cast<Real>(edge));
       for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
         patterns.push_back(p);
       }
     }
   }
-  for (std::uint32_t p = pattern_of(0x1p-18f); p < pattern_of(0x1p24f); p += 1u << 12) {
+  for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 1u << 12) {
     patterns.push_back(p);
   }
 
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::size_t> differences{0};
-  std::atomic<std::uint32_t> first{0};
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::size_t i = t; i < patterns.size(); i += threads) {
-        const Real x = std::bit_cast<Real>(patterns[i]);
-        for (const Real signed_x : {x, -x}) {
-          if (format_number(signed_x) != format_number(signed_x, true) && differences++ == 0) {
-            first = patterns[i];
-          }
-        }
-      }
-    });
-  }
-  for (std::thread& worker : workers) {
-    worker.join();
-  }
-  EXPECT_EQ(differences, 0u) << "first at pattern 0x" << std::hex << first;
+  // The sweep runs over the positions in the list; a failure names its position.
+  const testing::Failures failures = testing::failing_patterns(
+      [&](std::uint32_t index) {
+        const Real x = from_bits(patterns[index]);
+        return format_number(x) == format_number(x, true) &&
+               format_number(-x) == format_number(-x, true);
+      },
+      0, static_cast<std::uint32_t>(patterns.size() - 1));
+  EXPECT_TRUE(failures.none()) << "positions in the list: " << failures;
 }
 
 }  // namespace

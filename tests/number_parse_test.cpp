@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "tests/bits.hpp"
+
 namespace cubic {
 namespace {
 
 using detail::parse_number_line;
+using testing::bits;
 
 TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
   struct Case {
@@ -33,8 +35,7 @@ TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
     EXPECT_EQ(parse_number_line(c.line, values), "") << c.line;
     for (std::size_t i = 0; i < values.size(); ++i) {
       // Bit for bit: correctly rounded conversion, and the sign of -0 kept.
-      EXPECT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(c.values[i]))
-          << c.line << " value " << i + 1;
+      EXPECT_EQ(bits(values[i]), bits(c.values[i])) << c.line << " value " << i + 1;
     }
   }
 }
@@ -123,8 +124,7 @@ TEST(ParseNumberLine, ShortDecimalsAgreeWithTheLibraryConversion) {
     Real expected = 0;
     const std::string_view text = number;
     std::from_chars(text.data(), text.data() + text.size(), expected);
-    if (std::bit_cast<std::uint32_t>(values[0]) != std::bit_cast<std::uint32_t>(expected) &&
-        differences++ == 0) {
+    if (bits(values[0]) != bits(expected) && differences++ == 0) {
       first = number;
     }
   }

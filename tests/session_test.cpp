@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/piped_program.hpp"
@@ -140,7 +142,7 @@ TEST(PipedSession, EndsBySigpipeWhenTheReaderGoesAway) {
   };
   const Case cases[] = {
       {{}, "", 128 + SIGPIPE, SIGPIPE},
-      {{"bash", "-c", "trap '' PIPE; exec \"$0\""},
+      {{"bash", "-c", "trap '' PIPE; exec \"$0\" \"$@\""},
        "cubic: cannot write the output: Broken pipe\n",
        1,
        0},
@@ -165,7 +167,7 @@ TEST(PipedSession, EndsBySigpipeWhenTheReaderGoesAway) {
 // The large blocks of input and output live on the heap, so a stack of 64 KiB is plenty.
 TEST(PipedSession, RunsOnASmallStack) {
   testing::PipedRun small_stack;
-  small_stack.wrapper = {"bash", "-c", "ulimit -s 64 && exec \"$0\""};
+  small_stack.wrapper = {"bash", "-c", "ulimit -s 64 && exec \"$0\" \"$@\""};
   const testing::Finished finished = run_piped("1,-6,11,-6\ny\n1,-6,11,-6\nn\n", small_stack);
   EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" +
                                  pass("1,-6,11,-6", THREE_REAL_123) + "no\n");
@@ -282,7 +284,9 @@ TEST(PipedSession, RunsCleanUnderValgrind) {
 #ifdef CUBIC_SANITIZED
   GTEST_SKIP() << "valgrind cannot run a program built with the address sanitizer";
 #endif
-  const Session& session = SESSIONS[1];  // every report and every answer key
+  const Session& session = *std::find_if(
+      std::begin(SESSIONS), std::end(SESSIONS),
+      [](const auto& s) { return std::string_view(s.name) == "EveryReportAndEveryAnswerKey"; });
   testing::PipedRun under_valgrind;
   under_valgrind.wrapper = {CUBIC_VALGRIND, "--quiet", "--error-exitcode=99", "--leak-check=full",
                             "--errors-for-leak-kinds=definite,indirect"};
