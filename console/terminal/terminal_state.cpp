@@ -117,9 +117,12 @@ void enter_key_mode() {
 
 void enter_line_mode() {
   termios lines = g_saved_settings;
-  lines.c_lflag |= ICANON | ECHO;  // in line mode VMIN and VTIME play no part
-  lines.c_iflag |= ICRNL;          // Enter ends the line
-  lines.c_iflag &= ~static_cast<tcflag_t>(IGNCR);
+  lines.c_lflag |= ICANON;  // the terminal assembles the line, erasing included: VMIN and VTIME,
+                            // which may ask for no wait at all, play no part in this mode
+  lines.c_lflag |= ECHO;    // and shows it where it is typed
+  lines.c_iflag |= ICRNL;   // Enter sends a carriage return, which then ends the line
+  lines.c_iflag &= ~static_cast<tcflag_t>(IGNCR);  // rather than being dropped
+  // Most terminals are found in line mode already; they are left untouched.
   if (lines.c_lflag != g_saved_settings.c_lflag || lines.c_iflag != g_saved_settings.c_iflag) {
     tcsetattr(g_terminal_fd, TCSANOW, &lines);
   }
