@@ -90,9 +90,11 @@ TEST(TerminalInput, KeysTypedAheadAtTheQuestionGoToTheNextPrompt) {
 }
 
 // A whole session pasted at the first prompt gives the passes that the same text gives piped in:
-// each line end after an answer key goes with the key, and nothing else is lost.
+// each line end after an answer key goes with the key, and nothing else is lost. What follows the
+// last answer is left for the shell.
 TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   const std::string pasted = "1,2,3,4\ny\n0,1,2,3\nY\n1,-6,11,-6\nxn\n";
+  const std::string for_the_shell = "ls\r";
   const testing::Finished piped = testing::run_piped(pasted);
   ASSERT_EQ(piped.status, 0);
 
@@ -104,9 +106,10 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   for (char& c : keys) {
     c = c == '\n' ? '\r' : c;  // a terminal pastes line ends as Enter
   }
-  session.type(keys);
+  session.type(keys + for_the_shell);
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()));
   EXPECT_EQ(session.settings(), before);
 }
 

@@ -338,6 +338,12 @@ std::vector<std::string> TerminalSession::screen_lines() const {
   return lines;
 }
 
+int TerminalSession::unread_keys() const {
+  int count = -1;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
+}
+
 std::string TerminalSession::settings() const {
   const std::string command = "stty -g -F " + slave_name_;
   FILE* pipe = popen(command.c_str(), "r");

@@ -52,6 +52,8 @@ class TerminalSession {
   // Waits for the program to end; its exit status, or 128 + the signal that ended it.
   int finish();
 
+  // The bytes typed that nobody has read yet: what a shell would read next.
+  int unread_keys() const;
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
   // The settings as the terminal had them before the program started.
