@@ -49,6 +49,7 @@ constexpr const char* TERMINAL_TYPE = "vt100";
     }
     close(control);
     close(report);
+    std::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command, whatever the test ignores
     setenv("TERM", TERMINAL_TYPE, 1);
     execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
@@ -78,7 +79,7 @@ constexpr const char* TERMINAL_TYPE = "vt100";
 
 }  // namespace
 
-TerminalSession::TerminalSession(Output output) {
+TerminalSession::TerminalSession(Output output, const std::function<void(int terminal)>& prepare) {
   std::array<char, 128> name{};
   int control[2];
   int report[2];
@@ -88,6 +89,9 @@ TerminalSession::TerminalSession(Output output) {
     std::abort();
   }
   slave_name_ = name.data();
+  if (prepare) {
+    prepare(slave_);
+  }
   settings_at_start_ = settings();
   shell_ = fork();
   if (shell_ == 0) {
@@ -134,6 +138,13 @@ std::string TerminalSession::piped_output() {
     all.append(chunk, static_cast<std::size_t>(n));
   }
   return all;
+}
+
+void TerminalSession::close_piped_output() {
+  if (output_pipe_ >= 0) {
+    close(output_pipe_);
+    output_pipe_ = -1;
+  }
 }
 
 void TerminalSession::type(std::string_view keys) {
@@ -325,6 +336,12 @@ std::vector<std::string> TerminalSession::screen_lines() const {
     }
   }
   return lines;
+}
+
+int TerminalSession::unread_keys() const {
+  int count = -1;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
 }
 
 std::string TerminalSession::settings() const {

@@ -1,6 +1,7 @@
 // Runs the program itself on a pseudo-terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,10 @@ class TerminalSession {
   // Where the program's standard output goes; its input and standard error are the terminal.
   enum class Output { Terminal, Pipe };
 
-  explicit TerminalSession(Output output = Output::Terminal);
+  // `prepare`, when given, is called with the terminal before the program starts, to leave it in a
+  // state the program must cope with (its settings, its descriptor's flags).
+  explicit TerminalSession(Output output = Output::Terminal,
+                           const std::function<void(int terminal)>& prepare = nullptr);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -48,6 +52,8 @@ class TerminalSession {
   // Waits for the program to end; its exit status, or 128 + the signal that ended it.
   int finish();
 
+  // The bytes typed that nobody has read yet: what a shell would read next.
+  int unread_keys() const;
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
   // The settings as the terminal had them before the program started.
@@ -55,6 +61,8 @@ class TerminalSession {
   // With Output::Pipe: what the program wrote to standard output, read to its end (call it after
   // finish()).
   std::string piped_output();
+  // With Output::Pipe: stops reading the program's standard output, as a reader that goes away.
+  void close_piped_output();
   // All the bytes the program and the terminal's echo put on the screen.
   const std::string& screen() const { return screen_; }
   // The lines the screen shows once the line editor's cursor movements and erasures have been

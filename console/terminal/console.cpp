@@ -15,7 +15,30 @@ namespace cubic {
 
 namespace {
 
-constexpr char ESCAPE = '\x1b';
+constexpr int ESCAPE = '\x1b';
+
+// Takes the rest of the sequence that a key sends after its ESC, as far as it has arrived: ESC [
+// with parameters and a final byte (ESC [ [ and a letter on the Linux console), ESC O with a
+// final byte, or ESC and one more key, as Alt sends it.
+void skip_escape_sequence(detail::Input& input) {
+  int byte = input.next_waiting_byte();
+  if (byte == '[') {
+    byte = input.next_waiting_byte();
+    if (byte == '[') {
+      input.next_waiting_byte();
+      return;
+    }
+    while (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates; the final ends it
+      byte = input.next_waiting_byte();
+    }
+  } else if (byte == 'O') {
+    do {
+      byte = input.next_waiting_byte();
+    } while (byte >= 0x30 && byte <= 0x3f);
+  } else if (byte == ESCAPE) {
+    skip_escape_sequence(input);  // Alt with a key that sends a sequence itself
+  }
+}
 
 }  // namespace
 
@@ -32,7 +55,7 @@ Console::Console(int input_fd, int output_fd)
   // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
   // instead of the person: then the terminal's own line mode reads the line, as it always has.
   if (input_is_terminal_ && output_is_terminal) {
-    editor_ = std::make_unique<detail::LineEditor>(input_fd, output_fd);
+    editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
     if (!editor_->ready()) {
       editor_.reset();
     }
@@ -79,11 +102,8 @@ void Console::echo_line(std::string_view line) {
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
-  if (input_is_terminal_) {
-    input_.drop_bytes();  // keys typed at the question are not part of the line
-  } else if (key_line_open_) {
-    input_.skip_rest_of_line();  // "yes" answers with its y; the rest of that line is not a
-                                 // coefficient line
+  if (key_line_open_) {
+    skip_after_key();
   }
   key_line_open_ = false;
 
@@ -94,7 +114,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);
-      ending = input_.take_line(line);
+      ending = take_line(line);
     }
     if (ending == detail::LineEnd::Nothing) {
       end_program();
@@ -112,6 +132,20 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
     }
     write_text(problem, Separator::EndLine);
   }
+}
+
+// Without the editor, a terminal's own line mode assembles and shows the line, whatever mode the
+// terminal was found in: a program before may have left it reading single bytes, even without
+// waiting for them.
+detail::LineEnd Console::take_line(std::string& line) {
+  if (!input_is_terminal_) {
+    return input_.take_line(line);
+  }
+  flush();
+  detail::enter_line_mode();
+  const detail::LineEnd ending = input_.take_line(line);
+  detail::restore_terminal();
+  return ending;
 }
 
 // The editor draws the prompt itself, so that it can redraw it with the line; what the Console
@@ -140,28 +174,52 @@ std::string Console::read_key() {
     // one at a time the screen, and what a signal handler knows of it, is complete.
     flush();
     detail::enter_key_mode();
-    byte = input_.next_byte();
+    byte = read_terminal_key();
     detail::restore_terminal();
+  } else if (input_is_terminal_) {
+    byte = read_terminal_key();
   } else {
     byte = input_.next_byte();
   }
-  if (input_is_terminal_) {
-    if (byte == ESCAPE) {
-      input_.drop_bytes();  // the rest of an arrow's or function key's sequence
-    }
-    if (byte == detail::saved_terminal_settings().c_cc[VEOF]) {
-      byte = -1;  // Ctrl-D at the question ends the input as it does at the prompt
-    }
-  } else {
-    key_line_open_ = byte != '\n';
-  }
+  key_line_open_ = byte >= 0 && byte != '\n';
   if (byte < 0) {
     end_program();
   }
   return std::string(1, static_cast<char>(byte));
 }
 
+// One key from the terminal, of which only its own bytes are read: keys typed ahead stay for the
+// prompt. A key that sends a sequence gives its ESC, which answers nothing.
+int Console::read_terminal_key() {
+  const int byte = input_.next_byte();
+  if (byte == ESCAPE) {
+    skip_escape_sequence(input_);
+  }
+  // Ctrl-D at the question ends the input as it does at the prompt; with the end-of-file
+  // character switched off (_POSIX_VDISABLE), no key does.
+  const cc_t end_key = detail::saved_terminal_settings().c_cc[VEOF];
+  if (end_key != _POSIX_VDISABLE && byte == end_key) {
+    return -1;
+  }
+  return byte;
+}
+
+// What follows the key that answered the question on its line is not a coefficient line. From a
+// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is the line end
+// that came with the key, as when "y" and Enter are pasted; any other key typed ahead is meant
+// for the prompt and shown there.
+void Console::skip_after_key() {
+  if (!input_is_terminal_) {
+    input_.skip_rest_of_line();
+  } else if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
+    input_.take_waiting('\n');
+  }
+}
+
 void Console::end_program() {
+  if (key_line_open_ && input_is_terminal_) {
+    skip_after_key();  // the line end after "n" is not a command for the shell
+  }
   if (column_ != 0) {
     apply_separator(Separator::EndLine);
   }

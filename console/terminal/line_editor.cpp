@@ -1,14 +1,44 @@
 #include "console/terminal/line_editor.hpp"
 
 #include <histedit.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 
 #include "console/terminal/number_parse.hpp"
 
 namespace cubic::detail {
 
-LineEditor::LineEditor(int input_fd, int output_fd)
-    : input_(fdopen(dup(input_fd), "r")), output_(fdopen(dup(output_fd), "w")) {
+namespace {
+
+// The editor's output stream on the terminal. A terminal that a parent left non-blocking refuses a
+// write while its output is stopped (Ctrl-S) or full; the write waits for room then, as a
+// blocking one would, instead of losing what the editor draws. Other failures are left to the
+// editor, which goes on as if the bytes were shown.
+ssize_t write_waiting(void* cookie, const char* data, std::size_t size) {
+  const int fd = *static_cast<const int*>(cookie);
+  for (;;) {
+    const ssize_t written = write(fd, data, size);
+    if (written >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      return written;
+    }
+    if (errno != EINTR) {
+      pollfd polled{fd, POLLOUT, 0};
+      poll(&polled, 1, -1);
+    }
+  }
+}
+
+}  // namespace
+
+LineEditor::LineEditor(Input& input, int input_fd, int output_fd)
+    : keys_(input),
+      input_(fdopen(dup(input_fd), "r")),
+      output_fd_(output_fd),
+      output_(fopencookie(&output_fd_, "w", {nullptr, write_waiting, nullptr, nullptr})) {
   if (input_ == nullptr || output_ == nullptr) {
     return;
   }
@@ -26,6 +56,7 @@ LineEditor::LineEditor(int input_fd, int output_fd)
   // end or suspend the program whether the editor is reading or not.
   el_set(editor_, EL_SIGNAL, 0);
   el_set(editor_, EL_CLIENTDATA, this);
+  el_set(editor_, EL_GETCFN, &LineEditor::read_character);
   el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
   el_set(editor_, EL_HIST, history, history_);
   // Keys that terminals send in more than one way, bound whatever the terminal description
@@ -86,6 +117,43 @@ char* LineEditor::prompt_of(EditLine* editor) {
   void* data = nullptr;
   el_get(editor, EL_CLIENTDATA, &data);
   return static_cast<LineEditor*>(data)->prompt_.data();
+}
+
+// The editor takes each character through here: first what the Console has taken from the
+// terminal and not used yet, then the terminal itself, waited for if it was left non-blocking.
+// Bytes become characters as in the editor's own reading: an invalid byte is dropped, and of an
+// invalid sequence only its last byte is kept, which may start the next character.
+int LineEditor::read_character(EditLine* editor, wchar_t* character) {
+  void* data = nullptr;
+  el_get(editor, EL_CLIENTDATA, &data);
+  Input& keys = static_cast<LineEditor*>(data)->keys_;
+  char bytes[MB_LEN_MAX];
+  std::size_t count = 0;
+  for (;;) {
+    const int byte = keys.next_byte();
+    if (byte < 0) {
+      *character = L'\0';
+      return 0;
+    }
+    bytes[count++] = static_cast<char>(byte);
+    for (;;) {
+      std::mbstate_t state{};
+      const std::size_t used = std::mbrtowc(character, bytes, count, &state);
+      if (used == static_cast<std::size_t>(-2)) {  // a character begun: read on
+        count = count == sizeof bytes ? 0 : count;
+        break;
+      }
+      if (used != static_cast<std::size_t>(-1)) {
+        return 1;
+      }
+      if (count == 1) {
+        count = 0;
+        break;
+      }
+      bytes[0] = bytes[count - 1];
+      count = 1;
+    }
+  }
 }
 
 }  // namespace cubic::detail

@@ -17,7 +17,9 @@ namespace cubic::detail {
 // behaves the same.
 class LineEditor {
  public:
-  LineEditor(int input_fd, int output_fd);
+  // The editor takes its keys from `input`, so that bytes the Console has taken from the terminal
+  // but not used yet come first.
+  LineEditor(Input& input, int input_fd, int output_fd);
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor();
@@ -36,8 +38,11 @@ class LineEditor {
   static constexpr int HISTORY_LINES = 100;
 
   static char* prompt_of(editline* editor);
+  static int read_character(editline* editor, wchar_t* character);
 
+  Input& keys_;
   FILE* input_;
+  int output_fd_;
   FILE* output_;
   editline* editor_ = nullptr;
   struct history* history_ = nullptr;

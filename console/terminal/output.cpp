@@ -1,5 +1,6 @@
 #include "console/terminal/output.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,12 @@ void Output::write_out(std::string_view bytes) {
     const ssize_t written = write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor that a parent left non-blocking: wait for room as a blocking write would.
+        pollfd polled{fd_, POLLOUT, 0};
+        poll(&polled, 1, -1);
         continue;
       }
       fail_output(errno);

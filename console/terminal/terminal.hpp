@@ -79,7 +79,10 @@ class Console {
  private:
   // Prompts and takes lines until one holds values.size() numbers, which it leaves in `values`.
   void take_numbers(std::string_view prompt, std::span<Real> values);
+  detail::LineEnd take_line(std::string& line);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line);
+  int read_terminal_key();
+  void skip_after_key();
   void echo_line(std::string_view line);
   void apply_separator(Separator separator) {
     switch (separator) {
@@ -105,7 +108,7 @@ class Console {
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
-  bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
+  bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 

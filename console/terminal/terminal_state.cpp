@@ -21,6 +21,7 @@ volatile std::sig_atomic_t g_settings_saved = 0;
 int g_output_fd = STDOUT_FILENO;
 volatile std::sig_atomic_t g_output_is_terminal = 0;
 volatile std::sig_atomic_t g_output_mid_line = 0;
+bool g_pipe_signal_ignored_at_start = false;
 
 // Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: put the terminal back and end with 128 + the signal number.
 // Output still gathered is dropped; the line is ended so that the shell's prompt starts afresh,
@@ -98,8 +99,9 @@ void install_handlers_once() {
   suspend.sa_flags = SA_RESTART;
   sigemptyset(&suspend.sa_mask);
   sigaction(SIGTSTP, &suspend, nullptr);
-  // A reader that went away shows as a failed write (EPIPE), reported like any other.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A reader that went away shows as a failed write (EPIPE), so that the terminal is restored
+  // before the program ends.
+  g_pipe_signal_ignored_at_start = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
 }
 
 void enter_key_mode() {
@@ -111,6 +113,19 @@ void enter_key_mode() {
   // ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, whose handlers restore
   // the terminal. Output processing is untouched, so a line end still returns the carriage.
   tcsetattr(g_terminal_fd, TCSANOW, &keys);
+}
+
+void enter_line_mode() {
+  termios lines = g_saved_settings;
+  lines.c_lflag |= ICANON;  // the terminal assembles the line, erasing included: VMIN and VTIME,
+                            // which may ask for no wait at all, play no part in this mode
+  lines.c_lflag |= ECHO;    // and shows it where it is typed
+  lines.c_iflag |= ICRNL;   // Enter sends a carriage return, which then ends the line
+  lines.c_iflag &= ~static_cast<tcflag_t>(IGNCR);  // rather than being dropped
+  // Most terminals are found in line mode already; they are left untouched.
+  if (lines.c_lflag != g_saved_settings.c_lflag || lines.c_iflag != g_saved_settings.c_iflag) {
+    tcsetattr(g_terminal_fd, TCSANOW, &lines);
+  }
 }
 
 void save_terminal_settings(int fd) {
@@ -139,6 +154,14 @@ void note_output_mid_line(bool mid_line) {
 
 void fail_output(int error) {
   restore_terminal();
+  if (error == EPIPE && !g_pipe_signal_ignored_at_start) {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(SIGPIPE);
+  }
   const char* reason = std::strerror(error);
   const char prefix[] = "cubic: cannot write the output: ";
   [[maybe_unused]] auto written = write(STDERR_FILENO, prefix, sizeof prefix - 1);

@@ -26,12 +26,17 @@ void restore_terminal();
 // One key at a time: the terminal hands over each byte as it arrives and shows nothing.
 void enter_key_mode();
 
+// One line at a time, assembled and shown by the terminal, whatever mode it was found in.
+void enter_line_mode();
+
 // What the signal handlers know of the output: where it goes, whether that is a terminal, and
 // whether what has been written so far leaves the cursor within a line.
 void note_output(int fd, bool is_terminal);
 void note_output_mid_line(bool mid_line);
 
-// Restores the terminal, reports the failed write on standard error and ends with status 1.
+// Restores the terminal, reports the failed write on standard error and ends with status 1. A
+// reader that went away (EPIPE) instead ends the program quietly by SIGPIPE, as it ends any
+// filter in a pipeline, unless SIGPIPE was ignored when the program started.
 [[noreturn]] void fail_output(int error);
 
 }  // namespace cubic::detail
