@@ -82,29 +82,25 @@ TEST(ShortNumberLine, TakesOnlyWholeNumbersAndGivesTheLibrarysValues) {
   EXPECT_GT(taken, 1000u);  // the sample reaches the reader's paths, not only its refusals
 }
 
-// Numbers of up to 17 digits with exponents around the reader's limits: where it takes them, the
-// values are the library's; it takes most of those within its limits.
+// Whole numbers of any size up to 2^64, so that as many lie above the reader's 2^53 as below it,
+// with the point anywhere and exponents around its +-22: where it takes them, the values are the
+// library's; it takes many.
 TEST(ShortNumberLine, LongDigitStringsAndLargePowersAgreeWithTheLibrary) {
-  std::mt19937 random(20261222);
+  std::mt19937_64 random(20261222);
   std::size_t taken = 0;
   constexpr int ROUNDS = 200000;
   for (int round = 0; round < ROUNDS; ++round) {
     std::string line;
     for (int field = 0; field < 4; ++field) {
-      std::string number = random() % 2 != 0 ? "-" : "";
-      const unsigned digits = 1 + random() % 17;
-      const unsigned point = random() % (digits + 2);  // digits + 1: no point
-      for (unsigned i = 0; i < digits; ++i) {
-        if (i == point) {
-          number += '.';
-        }
-        number += static_cast<char>('0' + random() % 10);
+      std::string number = std::to_string(random() >> random() % 64);
+      const std::size_t point = random() % (number.size() + 1);  // number.size(): no point
+      if (point < number.size()) {
+        number.insert(point, ".");
       }
       if (random() % 2 != 0) {
-        number +=
-            (random() % 2 != 0 ? "e" : "E") + std::to_string(static_cast<int>(random() % 51) - 25);
+        number += 'e' + std::to_string(static_cast<int>(random() % 51) - 25);
       }
-      line += (field == 0 ? "" : ",") + number;
+      line += (field == 0 ? "" : ",") + (random() % 2 != 0 ? "-" + number : number);
     }
     std::array<Real, 4> values{};
     if (!read_short_number_line(line, values)) {
