@@ -35,6 +35,7 @@ class Input {
   bool has_bytes() const { return begin_ != end_; }
   void drop_bytes() { begin_ = end_; }
   bool ended() const { return ended_; }
+  int fd() const { return fd_; }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
