@@ -474,6 +474,10 @@ std::vector<std::string> TerminalSession::screen_lines() const {
   for (std::string& line : screen.rows) {
     line.erase(line.find_last_not_of(' ') + 1);
   }
+  // Empty rows below the cursor, left by an erasure, show nothing.
+  while (screen.rows.size() > screen.row + 1 && screen.rows.back().empty()) {
+    screen.rows.pop_back();
+  }
   return screen.rows;
 }
 

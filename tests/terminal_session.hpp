@@ -79,7 +79,8 @@ class TerminalSession {
   const std::string& screen() const { return screen_; }
   // The lines the screen shows once the line editor's cursor movements and erasures have been
   // carried out, in rows of the window's width (a row that is full goes on in the next, as with
-  // automatic margins), without the spaces at their ends, which nobody sees. An unknown control
+  // automatic margins), without the spaces at their ends and the empty rows below the cursor,
+  // which nobody sees. An unknown control
   // sequence appears in the text as <ESC...>, so that a test comparing lines fails on it.
   std::vector<std::string> screen_lines() const;
 

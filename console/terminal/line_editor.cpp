@@ -136,6 +136,10 @@ bool LineEditor::start() {
   el_set(editor_, EL_HIST, history, history_);
   el_set(editor_, EL_GETCFN, &LineEditor::read_key);
   bind_keys();
+  // libedit puts the terminal into a line mode with echo when it starts and after each line;
+  // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
+  el_set(editor_, EL_SETTY, "-x", "-echo", nullptr);
+  rest_terminal();
   return true;
 }
 
