@@ -116,7 +116,9 @@ TEST(Editor, AHugeWindowTakesLittleMemory) {
   session.resize(65535, 65535);
   session.type("11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
+#ifndef CUBIC_SANITIZED  // the sanitizers' allocator and shadow memory say nothing of the program's
   EXPECT_LT(session.peak_memory_kib(), 8 * 1024);
+#endif
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.settings(), before);
@@ -147,56 +149,83 @@ TEST(Editor, AnUnknownTerminalTypeIsTakenQuietly) {
   EXPECT_EQ(last_lines(session, solved.size()), solved);
 }
 
-// ---- Keys that send sequences -------------------------------------------------------------------
+// ---- Keys ---------------------------------------------------------------------------------------
 
-// A key pressed after "1,-6,11,6" and Left, before "-" and Enter: keys without an editing action
-// leave "1,-6,11,-6"; the others do theirs.
-struct SequenceKey {
+// Keys typed at the prompt, then Enter, and the line then solved.
+struct EditingKey {
   const char* name;
-  const char* sequence;
-  const char* line;  // the line then solved
+  std::string keys;
+  const char* line;
 };
 
-void PrintTo(const SequenceKey& key, std::ostream* out) {
+void PrintTo(const EditingKey& key, std::ostream* out) {
   *out << key.name;
 }
 
+// A key that sends a sequence, pressed after "1,-6,11,6" and Left, before "-": keys without an
+// editing action leave "1,-6,11,-6".
+std::string after_left(const char* sequence) {
+  return std::string("1,-6,11,6\x1b[D") + sequence + "-";
+}
+
 const char* const UNCHANGED = "1,-6,11,-6";
-const SequenceKey SEQUENCE_KEYS[] = {
-    {"PageUp", "\x1b[5~", UNCHANGED},
-    {"PageDown", "\x1b[6~", UNCHANGED},
-    {"Insert", "\x1b[2~", UNCHANGED},
-    {"F1", "\x1bOP", UNCHANGED},
-    {"F4", "\x1bOS", UNCHANGED},
-    {"F5", "\x1b[15~", UNCHANGED},
-    {"F8", "\x1b[19~", UNCHANGED},
-    {"F10", "\x1b[21~", UNCHANGED},
-    {"F12", "\x1b[24~", UNCHANGED},
-    {"ShiftF3", "\x1b[1;2R", UNCHANGED},
-    {"CtrlF6", "\x1b[17;5~", UNCHANGED},
-    {"AltF11", "\x1b[23;3~", UNCHANGED},
-    {"CtrlAltShiftF12", "\x1b[24;8~", UNCHANGED},
-    {"ShiftPageUp", "\x1b[5;2~", UNCHANGED},
-    {"CtrlInsert", "\x1b[2;5~", UNCHANGED},
-    {"Vt220F1", "\x1b[11~", UNCHANGED},
-    {"Vt220F20", "\x1b[34~", UNCHANGED},
-    {"LinuxConsoleF1", "\x1b[[A", UNCHANGED},
-    {"LinuxConsoleF5", "\x1b[[E", UNCHANGED},
-    {"CtrlUpWithNoEarlierLine", "\x1b[1;5A", UNCHANGED},
-    {"CtrlLeftGoesBackAWord", "\x1b[1;5D", "1,-6,-11,6"},
-    {"AltLeftGoesBackAWord", "\x1b[1;3D", "1,-6,-11,6"},
-    {"CtrlHome", "\x1b[1;5H", "-1,-6,11,6"},
-    {"Vt220Home", "\x1b[1~", "-1,-6,11,6"},
-    {"RxvtHome", "\x1b[7~", "-1,-6,11,6"},
+const EditingKey EDITING_KEYS[] = {
+    {"PageUp", after_left("\x1b[5~"), UNCHANGED},
+    {"PageDown", after_left("\x1b[6~"), UNCHANGED},
+    {"Insert", after_left("\x1b[2~"), UNCHANGED},
+    {"F1", after_left("\x1bOP"), UNCHANGED},
+    {"F4", after_left("\x1bOS"), UNCHANGED},
+    {"F5", after_left("\x1b[15~"), UNCHANGED},
+    {"F8", after_left("\x1b[19~"), UNCHANGED},
+    {"F10", after_left("\x1b[21~"), UNCHANGED},
+    {"F12", after_left("\x1b[24~"), UNCHANGED},
+    {"ShiftF3", after_left("\x1b[1;2R"), UNCHANGED},
+    {"CtrlF6", after_left("\x1b[17;5~"), UNCHANGED},
+    {"AltF11", after_left("\x1b[23;3~"), UNCHANGED},
+    {"CtrlAltShiftF12", after_left("\x1b[24;8~"), UNCHANGED},
+    {"ShiftPageUp", after_left("\x1b[5;2~"), UNCHANGED},
+    {"CtrlInsert", after_left("\x1b[2;5~"), UNCHANGED},
+    {"Vt220F1", after_left("\x1b[11~"), UNCHANGED},
+    {"Vt220F20", after_left("\x1b[34~"), UNCHANGED},
+    {"LinuxConsoleF1", after_left("\x1b[[A"), UNCHANGED},
+    {"LinuxConsoleF5", after_left("\x1b[[E"), UNCHANGED},
+    {"CtrlUpWithNoEarlierLine", after_left("\x1b[1;5A"), UNCHANGED},
+    {"CtrlLeftGoesBackAWord", after_left("\x1b[1;5D"), "1,-6,-11,6"},
+    {"AltLeftGoesBackAWord", after_left("\x1b[1;3D"), "1,-6,-11,6"},
+    {"CtrlHome", after_left("\x1b[1;5H"), "-1,-6,11,6"},
+    {"Vt220Home", after_left("\x1b[1~"), "-1,-6,11,6"},
+    {"RxvtHome", after_left("\x1b[7~"), "-1,-6,11,6"},
+    // The control keys of the README's list.
+    {"CtrlBGoesBack", "1,-6,11,6\x02-", UNCHANGED},
+    {"CtrlFGoesOn", "1,-6,11,6\x02\x02\x06-", UNCHANGED},
+    {"CtrlAAndCtrlE",
+     "1,-6,11,-\x01\x05"
+     "6",
+     UNCHANGED},
+    {"AltBGoesBackAWord",
+     "1,-6,11,6\x1b"
+     "b-",
+     UNCHANGED},
+    {"AltFGoesOnAWord",
+     "1,-6,-6\x1b"
+     "b\x1b"
+     "b\x1b"
+     "f,11",
+     UNCHANGED},
+    {"CtrlRightGoesOnAWord", "1,-6,-6\x1b[1;5D\x1b[1;5D\x1b[1;5C,11", UNCHANGED},
+    {"CtrlWErasesTheWordBefore", "1,-6,11,99\x17-6", UNCHANGED},
+    {"CtrlKErasesToTheEnd", "1,-6,11,-699\x1b[D\x1b[D\x0b", UNCHANGED},
+    {"CtrlTSwapsTwoCharacters", "1,-6,11,6-\x1b[D\x14", UNCHANGED},
+    {"CtrlLDrawsTheScreenAgain", "1,-6,11,-6\x0c", UNCHANGED},
 };
 
-class EditorSequenceKey : public ::testing::TestWithParam<SequenceKey> {};
+class EditorKey : public ::testing::TestWithParam<EditingKey> {};
 
-TEST_P(EditorSequenceKey, DoesItsActionOrNothing) {
-  const SequenceKey& key = GetParam();
+TEST_P(EditorKey, DoesItsActionOrNothing) {
+  const EditingKey& key = GetParam();
   TerminalSession session;
   ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type(std::string("1,-6,11,6\x1b[D") + key.sequence + "-\r");
+  session.type(key.keys + "\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
@@ -206,9 +235,12 @@ TEST_P(EditorSequenceKey, DoesItsActionOrNothing) {
   ASSERT_NE(typed, lines.end());
   EXPECT_EQ(*typed, PROMPT + key.line);
   EXPECT_EQ(session.screen().find("Please type"), std::string::npos);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("<ESC"), std::string::npos) << "a sequence screen_lines does not know";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditorSequenceKey, ::testing::ValuesIn(SEQUENCE_KEYS),
+INSTANTIATE_TEST_SUITE_P(Keys, EditorKey, ::testing::ValuesIn(EDITING_KEYS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -104,7 +104,7 @@ TerminalSession::TerminalSession(Output output)
         return setup;
       }()) {}
 
-TerminalSession::TerminalSession(const Setup& setup) : columns_(setup.columns) {
+TerminalSession::TerminalSession(const Setup& setup) : window_{setup.columns, setup.rows} {
   std::array<char, 128> name{};
   int control[2];
   int report[2];
@@ -283,7 +283,7 @@ void TerminalSession::resize(unsigned short columns, unsigned short rows) {
   window.ws_col = columns;
   window.ws_row = rows;
   ioctl(master_, TIOCSWINSZ, &window);
-  resizes_.emplace_back(screen_.size(), columns);
+  resizes_.emplace_back(screen_.size(), Window{columns, rows});
 }
 
 int TerminalSession::finish() {
@@ -322,6 +322,7 @@ namespace {
 // The screen as rows of text, `width` cells wide (0: without bound), with the cursor.
 struct Screen {
   std::size_t width;
+  std::size_t height;  // the rows in view: the last ones
   std::vector<std::string> rows = {""};
   std::vector<bool> wrapped = {false};  // the row goes on in the next one (automatic margins)
   std::size_t row = 0;
@@ -396,11 +397,12 @@ struct Screen {
 }  // namespace
 
 std::vector<std::string> TerminalSession::screen_lines() const {
-  Screen screen{columns_};
+  Screen screen{window_.columns, window_.rows};
   std::size_t next_resize = 0;
   for (std::size_t i = 0; i < screen_.size(); ++i) {
     for (; next_resize < resizes_.size() && resizes_[next_resize].first == i; ++next_resize) {
-      screen.rewrap(resizes_[next_resize].second);
+      screen.height = resizes_[next_resize].second.rows;
+      screen.rewrap(resizes_[next_resize].second.columns);
     }
     const char c = screen_[i];
     std::size_t& column = screen.column;
@@ -429,6 +431,21 @@ std::vector<std::string> TerminalSession::screen_lines() const {
       const std::size_t last = screen.width > 0 ? screen.width - 1 : std::string::npos;
       std::string& line = screen.rows[screen.row];
       switch (screen_[end]) {
+        case 'H': {  // cursor to a row and column of the rows in view, counted from 1
+          const std::size_t semicolon = digits.find(';');
+          const std::size_t to_row = digits.empty() ? 1 : std::stoul(digits);
+          const std::size_t to_column =
+              semicolon == std::string::npos ? 1 : std::stoul(digits.substr(semicolon + 1));
+          const std::size_t top = screen.rows.size() > screen.height && screen.height > 0
+                                      ? screen.rows.size() - screen.height
+                                      : 0;
+          screen.row = top + to_row - 1;
+          while (screen.rows.size() <= screen.row) {
+            screen.add_row();
+          }
+          column = std::min(to_column - 1, last);
+          break;
+        }
         case 'A':  // cursor up
           screen.row -= std::min(screen.row, n);
           column = std::min(column, last);

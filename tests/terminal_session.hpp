@@ -98,9 +98,13 @@ class TerminalSession {
   int output_pipe_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;  // how much of the screen wait_for and settle have passed
-  // The window's width from the start, and each change of it with the length of the screen then.
-  std::size_t columns_ = 0;
-  std::vector<std::pair<std::size_t, std::size_t>> resizes_;
+  // The window's size from the start, and each change of it with the length of the screen then.
+  struct Window {
+    std::size_t columns;
+    std::size_t rows;
+  };
+  Window window_;
+  std::vector<std::pair<std::size_t, Window>> resizes_;
   int ending_signal_ = 0;
 };
 

@@ -146,7 +146,7 @@ bool LineEditor::start() {
 // Keys that terminals send in more than one way are bound whatever the terminal description says,
 // and every other key of the keyboard's editing block and function row does nothing: libedit
 // would otherwise drop the start of a sequence it does not know and insert its rest ("~", "4~").
-// Ctrl-U erases up to the cursor, as it does in most line editors.
+// Ctrl-U erases up to the cursor and Ctrl-W the word before it, as in most line editors.
 void LineEditor::bind_keys() {
   el_set(editor_, EL_ADDFN, IGNORE, "Does nothing", &LineEditor::ignore_key);
   auto bind = [this](const std::string& keys, const char* action) {
@@ -176,6 +176,7 @@ void LineEditor::bind_keys() {
     }
   }
   el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
+  el_set(editor_, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
 }
 
 LineEditor::~LineEditor() {
