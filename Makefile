@@ -3,6 +3,11 @@
 # make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
 # make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
+# make install         builds the program and installs it and its manual page under PREFIX
+#                      (/usr/local unless given; DESTDIR is honoured)
+# make package         builds the Debian package cubic_VERSION_ARCH.deb (in build/package)
+# make test-package    builds the package, installs it with dpkg, runs the installed program and
+#                      its manual, and removes it again (as root; otherwise skipped)
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
 
@@ -10,9 +15,10 @@ BUILD ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized build deps fuzz bench clean
+.PHONY: run test test-sanitized build deps fuzz bench clean install package test-package
 
 run: build
 	@$(BUILD)/cubic
@@ -29,6 +35,17 @@ build: deps
 
 deps:
 	@scripts/install-deps
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@scripts/install-deps dpkg-dev file
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
+
+test-package: package
+	@scripts/install-deps man-db
+	packaging/test-package $(BUILD)/package
 
 fuzz:
 	@scripts/install-deps fuzz

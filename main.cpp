@@ -1,5 +1,6 @@
 #include "dialogue/dialogue.hpp"
 
-int main() {
+int main(int argc, char* argv[]) {
+  cubic::handle_command_line(argc, argv);
   cubic::run_dialogue();
 }

@@ -17,7 +17,6 @@
 #include "console/console.hpp"
 #include "console/terminal/number_format.hpp"
 #include "console/terminal/number_parse.hpp"
-#include "console/terminal/printable.hpp"
 #include "solver/solver.hpp"
 #include "tests/screen.hpp"
 
@@ -88,6 +87,31 @@ bool same_bits(const std::array<Real, COUNT>& x, const std::array<Real, COUNT>& 
   return std::memcmp(x.data(), y.data(), sizeof x) == 0;
 }
 
+// The echo of a line as a terminal shows typed bytes, modelled apart from the console's own code:
+// a byte of the upper half is "M-" and then its lower-half form; of the lower half, the 32 control
+// characters are '^' and the letter or sign 64 places on ('^@' to '^_'), DEL is "^?", and the
+// printable characters stand for themselves.
+std::string terminal_echo(std::string_view line) {
+  static constexpr std::string_view CONTROL_LETTERS = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_";
+  std::string echo;
+  for (const char c : line) {
+    unsigned byte = static_cast<unsigned char>(c);
+    if (byte >= 128) {
+      echo += "M-";
+      byte -= 128;
+    }
+    if (byte < CONTROL_LETTERS.size()) {
+      echo += '^';
+      echo += CONTROL_LETTERS[byte];
+    } else if (byte == 127) {
+      echo += "^?";
+    } else {
+      echo += static_cast<char>(byte);
+    }
+  }
+  return echo;
+}
+
 // The parser alone: four finite values, or a known refusal that leaves the values as they were.
 std::string checked_parse(std::string_view line, std::array<Real, COUNT>& values) {
   const std::array<Real, COUNT> before = values;
@@ -126,10 +150,10 @@ void check_line_reading(std::span<const unsigned char> bytes) {
     expected += PROMPT;
     std::string problem;
     if (line.size() > detail::MAX_LINE_LENGTH) {
-      expected += detail::printable(line.substr(0, detail::MAX_LINE_LENGTH)) + "...\n";
+      expected += terminal_echo(line.substr(0, detail::MAX_LINE_LENGTH)) + "...\n";
       problem = "The line is longer than 1000 characters.";
     } else {
-      expected += detail::printable(line) + "\n";
+      expected += terminal_echo(line) + "\n";
       problem = checked_parse(line, expected_values);
     }
     if (problem.empty()) {

@@ -45,6 +45,9 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
       command.push_back(const_cast<char*>(word.c_str()));
     }
     command.push_back(const_cast<char*>(PROGRAM));
+    for (const std::string& argument : how.arguments) {
+      command.push_back(const_cast<char*>(argument.c_str()));
+    }
     command.push_back(nullptr);
     execvp(command[0], command.data());
     _exit(127);

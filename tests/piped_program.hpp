@@ -18,6 +18,8 @@ struct Finished {
 };
 
 struct PipedRun {
+  // The program's arguments.
+  std::vector<std::string> arguments;
   // A command that runs the program (valgrind, say), placed before the program's path.
   std::vector<std::string> wrapper;
   // Standard output is read this far and then closed, as by a reader that went away.

@@ -1,6 +1,6 @@
-// The correctly rounded functions: named bit patterns, and the slow path's behaviour towards its
-// callers (exponent range, threads). The comparison of every input with MPFR is the job of
-// tools/verify_rounding; its sampled mode runs with these tests.
+// The correctly rounded functions: named bit patterns, properties over every Real, and the slow
+// path's behaviour towards its callers (exponent range, threads). The comparison of every input
+// with MPFR is the job of tools/verify_rounding; its sampled mode runs with these tests.
 #include "console/arithmetic/rounding.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "all_reals.hpp"
 #include "bits.hpp"
 #include "console/arithmetic/arithmetic.hpp"
 
@@ -70,18 +71,51 @@ TEST(CorrectRounding, GivesTheNamedBitPatterns) {
   }
 }
 
-// ---- The slow path ------------------------------------------------------------------------------
+// ---- Over every Real
+// ------------------------------------------------------------------------------
+//
+// Rounding to nearest is monotone and symmetric, so the correctly rounded value of an odd function
+// is odd, of an even function even, and of an increasing function non-decreasing. Checked on
+// every finite Real, these catch a fault in any branch of the fast paths, the rounding test or the
+// slow path that the named patterns above miss, without a reference.
 
-// Inputs across the range of each function, from subnormals to the largest Real, both signs.
-std::vector<Real> spread_inputs() {
-  std::vector<Real> inputs;
-  for (std::uint32_t exponent = 0; exponent <= 254; exponent += 3) {
-    for (std::uint32_t significand : {0x000001u, 0x2AAAABu, 0x555555u, 0x7FFFFFu}) {
-      inputs.push_back(from_bits((exponent << 23) | significand));
-    }
-  }
-  return inputs;
+constexpr std::uint32_t LARGEST_REAL = 0x7F7FFFFF;
+constexpr std::uint32_t BELOW_PI = 0x40490FDA;  // 3.14159250, the last Real below pi
+
+TEST(CorrectRounding, AtanIsOddAndIncreasingOnEveryReal) {
+  const testing::Failures failures = testing::failing_patterns(
+      [](std::uint32_t p) {
+        const Real x = from_bits(p);
+        const Real y = real_atan(x);
+        return bits(real_atan(-x)) == bits(-y) &&
+               (p == LARGEST_REAL || y <= real_atan(from_bits(p + 1)));
+      },
+      0, LARGEST_REAL);
+  EXPECT_TRUE(failures.none()) << failures;
 }
+
+TEST(CorrectRounding, CosIsEvenOnEveryRealAndFallsFromZeroToPi) {
+  const testing::Failures failures = testing::failing_patterns(
+      [](std::uint32_t p) {
+        const Real x = from_bits(p);
+        const Real y = real_cos(x);
+        return bits(real_cos(-x)) == bits(y) && (p >= BELOW_PI || y >= real_cos(from_bits(p + 1)));
+      },
+      0, LARGEST_REAL);
+  EXPECT_TRUE(failures.none()) << failures;
+}
+
+TEST(CorrectRounding, PowIsIncreasingOnEveryReal) {
+  const testing::Failures failures = testing::failing_patterns(
+      [](std::uint32_t p) {
+        return p == LARGEST_REAL ||
+               real_pow_one_third(from_bits(p)) <= real_pow_one_third(from_bits(p + 1));
+      },
+      0, LARGEST_REAL);
+  EXPECT_TRUE(failures.none()) << failures;
+}
+
+// ---- The slow path ------------------------------------------------------------------------------
 
 struct SlowPath {
   const char* name;
@@ -96,15 +130,37 @@ const SlowPath SLOW_PATHS[] = {
     {"pow", detail::slow_pow_one_third, real_pow_one_third, false},
 };
 
+// Inputs across the domain of a function, from subnormals to the largest Real, both signs where
+// the domain has them.
+std::vector<Real> spread_inputs(const SlowPath& p) {
+  std::vector<Real> inputs;
+  for (std::uint32_t exponent = 0; exponent <= 254; exponent += 3) {
+    for (std::uint32_t significand : {0x000001u, 0x2AAAABu, 0x555555u, 0x7FFFFFu}) {
+      const Real x = from_bits((exponent << 23) | significand);
+      inputs.push_back(x);
+      if (p.negative_inputs) {
+        inputs.push_back(-x);
+      }
+    }
+  }
+  return inputs;
+}
+
+// The slow path's results on spread_inputs, as bits.
+std::vector<std::uint32_t> slow_results(const SlowPath& p) {
+  std::vector<std::uint32_t> results;
+  for (Real x : spread_inputs(p)) {
+    results.push_back(bits(p.slow(x)));
+  }
+  return results;
+}
+
 // The two paths must agree wherever the fast path decides, which is almost everywhere: this runs
 // the slow path over every range, subnormal arguments and huge cosine arguments included.
 TEST(SlowPath, AgreesWithTheFastPathOverEveryRange) {
   for (const SlowPath& p : SLOW_PATHS) {
-    for (Real x : spread_inputs()) {
+    for (Real x : spread_inputs(p)) {
       EXPECT_EQ(bits(p.slow(x)), bits(p.full(x))) << p.name << "(" << x << ")";
-      if (p.negative_inputs) {
-        EXPECT_EQ(bits(p.slow(-x)), bits(p.full(-x))) << p.name << "(" << -x << ")";
-      }
     }
   }
 }
@@ -129,54 +185,39 @@ class CallerRange {
 };
 
 TEST(SlowPath, UsesItsOwnExponentRangeAndRestoresTheCallers) {
-  std::vector<std::uint32_t> expected;
   for (const SlowPath& p : SLOW_PATHS) {
-    for (Real x : spread_inputs()) {
-      expected.push_back(bits(p.slow(x)));
-    }
-  }
-  // A caller's range far too narrow for binary32: the results must not depend on it.
-  const CallerRange narrow(-20, 20);
-  std::size_t i = 0;
-  for (const SlowPath& p : SLOW_PATHS) {
-    for (Real x : spread_inputs()) {
-      EXPECT_EQ(bits(p.slow(x)), expected[i++]) << p.name << "(" << x << ")";
-    }
+    const std::vector<std::uint32_t> expected = slow_results(p);
+    // A caller's range far too narrow for binary32: the results must not depend on it.
+    const CallerRange narrow(-20, 20);
+    EXPECT_EQ(slow_results(p), expected) << p.name;
     EXPECT_EQ(mpfr_get_emin(), -20) << p.name;
     EXPECT_EQ(mpfr_get_emax(), 20) << p.name;
   }
 }
 
 TEST(SlowPath, GivesTheSameBitsOnManyThreadsAtOnce) {
-  std::vector<std::uint32_t> expected;
   for (const SlowPath& p : SLOW_PATHS) {
-    for (Real x : spread_inputs()) {
-      expected.push_back(bits(p.slow(x)));
-    }
-  }
-  constexpr int THREADS = 8;
-  constexpr int ROUNDS = 20;  // long enough for the threads to overlap
-  std::vector<int> wrong(THREADS, 0);
-  std::vector<std::thread> pool;
-  for (int t = 0; t < THREADS; ++t) {
-    pool.emplace_back([&, t] {
-      for (int round = 0; round < ROUNDS; ++round) {
-        std::size_t i = 0;
-        for (const SlowPath& p : SLOW_PATHS) {
-          for (Real x : spread_inputs()) {
-            wrong[t] += bits(p.slow(x)) != expected[i++];
-          }
+    const std::vector<std::uint32_t> expected = slow_results(p);
+    constexpr int THREADS = 8;
+    constexpr int ROUNDS = 20;  // long enough for the threads to overlap
+    std::vector<int> wrong(THREADS, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < THREADS; ++t) {
+      pool.emplace_back([&, t] {
+        for (int round = 0; round < ROUNDS; ++round) {
+          wrong[t] += slow_results(p) != expected;
         }
-      }
-      // MPFR keeps caches (of pi, for the cosine) per thread; a thread that ends must free its own.
-      mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-    });
-  }
-  for (std::thread& t : pool) {
-    t.join();
-  }
-  for (int t = 0; t < THREADS; ++t) {
-    EXPECT_EQ(wrong[t], 0) << "thread " << t;
+        // MPFR keeps caches (of pi, for the cosine) per thread; a thread that ends must free its
+        // own.
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+      });
+    }
+    for (std::thread& t : pool) {
+      t.join();
+    }
+    for (int t = 0; t < THREADS; ++t) {
+      EXPECT_EQ(wrong[t], 0) << p.name << ", thread " << t;
+    }
   }
 }
 

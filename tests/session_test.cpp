@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "tests/piped_program.hpp"
 
@@ -218,7 +220,9 @@ TEST(PipedSession, RunsCleanUnderValgrind) {
 #ifdef CUBIC_SANITIZED
   GTEST_SKIP() << "valgrind cannot run a program built with the address sanitizer";
 #endif
-  const Session& session = SESSIONS[1];  // every report and every answer key
+  const Session& session = *std::find_if(
+      std::begin(SESSIONS), std::end(SESSIONS),
+      [](const auto& s) { return std::string_view(s.name) == "EveryReportAndEveryAnswerKey"; });
   testing::PipedRun under_valgrind;
   under_valgrind.wrapper = {CUBIC_VALGRIND, "--quiet", "--error-exitcode=99", "--leak-check=full",
                             "--errors-for-leak-kinds=definite,indirect"};

@@ -22,7 +22,6 @@
 // between two Reals: a midpoint strictly between the true value and its 160-bit rounding would be
 // a 160-bit number nearer to the true value. That case is checked for and reported as a failure.
 #include <mpfr.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +43,7 @@
 
 #include "console/arithmetic/arithmetic.hpp"
 #include "console/arithmetic/rounding.hpp"
+#include "progress.hpp"
 
 #ifdef __GLIBC__
 #include <gnu/libc-version.h>
@@ -53,7 +53,38 @@ namespace {
 
 using cubic::Real;
 
-enum class Function { Atan, Cos, Pow };
+// ---- The functions under test and their neighbours ----------------------------------------------
+
+// One function under test: everything the proof needs to know of it.
+struct Function {
+  const char* name;                         // in --only, the output and the table
+  Real (*correctly_rounded)(Real);          // the project's function, real_*
+  double (*fast_double)(Real);              // its fast path's double, before the rounding test
+  Real (*slow)(Real);                       // its slow path
+  int (*reference)(mpfr_ptr, mpfr_srcptr);  // MPFR's function, rounding to nearest
+  bool negative_arguments;                  // the domain: every finite Real, or x >= 0 and -0
+  bool zero_bypasses_paths;                 // +-0 is answered before either path
+  Real (*platform_float)(Real);             // the platform's own float function
+  const char* float_name;
+};
+
+int mpfr_pow_one_third(mpfr_ptr result, mpfr_srcptr argument) {
+  MPFR_DECL_INIT(exponent, 24);
+  mpfr_set_flt(exponent, cubic::ONE_THIRD, MPFR_RNDN);  // exact: 11184811 / 2^25
+  return mpfr_pow(result, argument, exponent, MPFR_RNDN);
+}
+
+const Function FUNCTIONS[] = {
+    {"atan", cubic::real_atan, cubic::detail::fast_double_atan, cubic::detail::slow_atan,
+     [](mpfr_ptr r, mpfr_srcptr x) { return mpfr_atan(r, x, MPFR_RNDN); }, true, false,
+     [](Real x) { return std::atan(x); }, "atanf"},
+    {"cos", cubic::real_cos, cubic::detail::fast_double_cos, cubic::detail::slow_cos,
+     [](mpfr_ptr r, mpfr_srcptr x) { return mpfr_cos(r, x, MPFR_RNDN); }, true, false,
+     [](Real x) { return std::cos(x); }, "cosf"},
+    {"pow", cubic::real_pow_one_third, cubic::detail::fast_double_pow_one_third,
+     cubic::detail::slow_pow_one_third, mpfr_pow_one_third, false, true,
+     [](Real x) { return std::pow(x, cubic::ONE_THIRD); }, "powf(x, ONE_THIRD)"},
+};
 
 // Why an input is in the table of hard inputs; both may hold.
 enum Hardness : unsigned {
@@ -62,7 +93,7 @@ enum Hardness : unsigned {
 };
 
 struct HardInput {
-  Function function;
+  const char* function;  // Function::name
   std::uint32_t input;
   std::uint32_t result;  // the correctly rounded Real, as MPFR gave it in the exhaustive run
   unsigned hardness;
@@ -81,30 +112,6 @@ std::string libc_version() {
 #endif
 }
 
-const char* name_of(Function f) {
-  switch (f) {
-    case Function::Atan:
-      return "atan";
-    case Function::Cos:
-      return "cos";
-    case Function::Pow:
-      return "pow";
-  }
-  return "?";
-}
-
-const char* enumerator_of(Function f) {
-  switch (f) {
-    case Function::Atan:
-      return "Function::Atan";
-    case Function::Cos:
-      return "Function::Cos";
-    case Function::Pow:
-      return "Function::Pow";
-  }
-  return "?";
-}
-
 std::uint32_t bits(Real x) {
   return std::bit_cast<std::uint32_t>(x);
 }
@@ -112,55 +119,25 @@ Real real_of(std::uint32_t pattern) {
   return std::bit_cast<Real>(pattern);
 }
 
-// ---- The functions under test and their neighbours ----------------------------------------------
-
-Real project(Function f, Real x) {
-  switch (f) {
-    case Function::Atan:
-      return cubic::real_atan(x);
-    case Function::Cos:
-      return cubic::real_cos(x);
-    case Function::Pow:
-      return cubic::real_pow_one_third(x);
-  }
-  return NAN;
+bool is_zero(Real x) {
+  // Yes, we're comparing floats for equality: both zeros.
+  return x == 0;
 }
 
-// Whether real_* takes the slow path for x. A zero base of the power never reaches either path.
-bool takes_slow_path(Function f, Real x) {
-  switch (f) {
-    case Function::Atan:
-      return !cubic::detail::fast_atan(x);
-    case Function::Cos:
-      return !cubic::detail::fast_cos(x);
-    case Function::Pow:
-      return x != 0 && !cubic::detail::fast_pow_one_third(x);
+// Whether real_* takes the slow path for x.
+bool takes_slow_path(const Function& f, Real x) {
+  if (f.zero_bypasses_paths && is_zero(x)) {
+    return false;
   }
-  return false;
+  return !cubic::detail::round_if_determined(f.fast_double(x));
 }
 
-Real narrowed_fast_double(Function f, Real x) {
-  switch (f) {
-    case Function::Atan:
-      return static_cast<Real>(cubic::detail::fast_double_atan(x));
-    case Function::Cos:
-      return static_cast<Real>(cubic::detail::fast_double_cos(x));
-    case Function::Pow:
-      return x == 0 ? 0.0f : static_cast<Real>(cubic::detail::fast_double_pow_one_third(x));
+// The fast path without its rounding test.
+Real narrowed_fast_double(const Function& f, Real x) {
+  if (f.zero_bypasses_paths && is_zero(x)) {
+    return f.correctly_rounded(x);
   }
-  return NAN;
-}
-
-Real platform_float(Function f, Real x) {
-  switch (f) {
-    case Function::Atan:
-      return std::atan(x);
-    case Function::Cos:
-      return std::cos(x);
-    case Function::Pow:
-      return std::pow(x, cubic::ONE_THIRD);
-  }
-  return NAN;
+  return static_cast<Real>(f.fast_double(x));
 }
 
 // ---- The reference ------------------------------------------------------------------------------
@@ -169,22 +146,21 @@ Real platform_float(Function f, Real x) {
 class Reference {
  public:
   Reference() {
-    mpfr_inits2(24, argument_, exponent_, narrow_, nullptr);
+    mpfr_inits2(24, argument_, narrow_, nullptr);
     mpfr_inits2(160, wide_, low_, midpoint_, nullptr);
-    mpfr_set_flt(exponent_, cubic::ONE_THIRD, MPFR_RNDN);
   }
   Reference(const Reference&) = delete;
   Reference& operator=(const Reference&) = delete;
-  ~Reference() { mpfr_clears(argument_, exponent_, narrow_, wide_, low_, midpoint_, nullptr); }
+  ~Reference() { mpfr_clears(argument_, narrow_, wide_, low_, midpoint_, nullptr); }
 
   // The correctly rounded Real of f(x), or nothing when the 160-bit value is a midpoint.
-  std::optional<Real> operator()(Function f, Real x) {
+  std::optional<Real> operator()(const Function& f, Real x) {
     mpfr_set_flt(argument_, x, MPFR_RNDN);
-    apply(f, narrow_);
+    f.reference(narrow_, argument_);
     if (mpfr_zero_p(narrow_) || mpfr_get_exp(narrow_) > -126) {  // |value| >= 2^-126, or 0
       return mpfr_get_flt(narrow_, MPFR_RNDN);
     }
-    apply(f, wide_);
+    f.reference(wide_, argument_);
     const Real down = mpfr_get_flt(wide_, MPFR_RNDD);
     const Real up = mpfr_get_flt(wide_, MPFR_RNDU);
     if (down != up) {
@@ -200,21 +176,7 @@ class Reference {
   }
 
  private:
-  void apply(Function f, mpfr_ptr result) {
-    switch (f) {
-      case Function::Atan:
-        mpfr_atan(result, argument_, MPFR_RNDN);
-        break;
-      case Function::Cos:
-        mpfr_cos(result, argument_, MPFR_RNDN);
-        break;
-      case Function::Pow:
-        mpfr_pow(result, argument_, exponent_, MPFR_RNDN);
-        break;
-    }
-  }
-
-  mpfr_t argument_, exponent_, narrow_, wide_, low_, midpoint_;
+  mpfr_t argument_, narrow_, wide_, low_, midpoint_;
 };
 
 // ---- Checking a set of inputs on all threads ----------------------------------------------------
@@ -234,8 +196,8 @@ std::uint32_t domain_pattern(std::uint64_t i) {
                              : static_cast<std::uint32_t>(0x80000000 + (i - FINITE_PER_SIGN));
 }
 
-Inputs whole_domain(Function f) {
-  return {f == Function::Pow ? FINITE_PER_SIGN + 1 : 2 * FINITE_PER_SIGN, {}};
+Inputs whole_domain(const Function& f) {
+  return {f.negative_arguments ? 2 * FINITE_PER_SIGN : FINITE_PER_SIGN + 1, {}};
 }
 
 struct Tally {
@@ -261,14 +223,14 @@ struct Tally {
 struct Options {
   bool exhaustive = false;
   unsigned threads = 0;
-  std::optional<Function> only;
+  const char* only = nullptr;  // Function::name
   std::string write_hard;
 };
 
 constexpr std::uint64_t CHUNK = 1 << 16;
 constexpr int MAX_REPORTED = 20;  // mismatches printed one by one, per function
 
-Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progress) {
+Tally check(const Function& f, const Inputs& inputs, unsigned threads, bool show_progress) {
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> done{0};
   std::atomic<int> reported{0};
@@ -287,7 +249,7 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
       for (std::uint64_t i = first; i < last; ++i) {
         const std::uint32_t pattern = inputs.list.empty() ? domain_pattern(i) : inputs.list[i];
         const Real x = real_of(pattern);
-        const Real got = project(f, x);
+        const Real got = f.correctly_rounded(x);
         const std::optional<Real> want = reference(f, x);
         ++tally.checked;
         if (!want) {
@@ -298,9 +260,9 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
         const bool narrow_wrong = bits(narrowed_fast_double(f, x)) != bits(*want);
         tally.slow += slow;
         tally.narrow_wrong += narrow_wrong;
-        tally.float_wrong += bits(platform_float(f, x)) != bits(*want);
+        tally.float_wrong += bits(f.platform_float(x)) != bits(*want);
         if (slow || narrow_wrong) {
-          tally.hard.push_back({f, pattern, bits(*want),
+          tally.hard.push_back({f.name, pattern, bits(*want),
                                 (slow ? SLOW_PATH : 0u) | (narrow_wrong ? NARROW_WRONG : 0u)});
         }
         if (bits(got) != bits(*want)) {
@@ -309,7 +271,7 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
             const std::lock_guard<std::mutex> guard(mutex);
             std::fprintf(stderr,
                          "\nMISMATCH %s(0x%08X = %.9g): got 0x%08X (%.9g), MPFR 0x%08X (%.9g)\n",
-                         name_of(f), pattern, x, bits(got), got, bits(*want), *want);
+                         f.name, pattern, x, bits(got), got, bits(*want), *want);
           }
         }
       }
@@ -325,27 +287,7 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
     pool.emplace_back(work);
   }
   if (show_progress) {
-    // On a terminal the line is redrawn; in a log, a line every ten seconds.
-    const bool terminal = isatty(STDERR_FILENO) != 0;
-    const auto start = std::chrono::steady_clock::now();
-    auto last_line = start;
-    while (done.load() < inputs.count) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      const auto now = std::chrono::steady_clock::now();
-      if (!terminal && now - last_line < std::chrono::seconds(10)) {
-        continue;
-      }
-      last_line = now;
-      const std::uint64_t d = done.load();
-      std::fprintf(stderr, "%s%s: %5.1f %% (%llu of %llu), %.0f s%s", terminal ? "\r" : "",
-                   name_of(f), 100.0 * static_cast<double>(d) / static_cast<double>(inputs.count),
-                   static_cast<unsigned long long>(d),
-                   static_cast<unsigned long long>(inputs.count),
-                   std::chrono::duration<double>(now - start).count(), terminal ? "" : "\n");
-    }
-    if (terminal) {
-      std::fprintf(stderr, "\r\033[K");
-    }
+    cubic::tools::show_progress(f.name, inputs.count, done);
   }
   for (std::thread& t : pool) {
     t.join();
@@ -353,13 +295,13 @@ Tally check(Function f, const Inputs& inputs, unsigned threads, bool show_progre
   return total;
 }
 
-void print_tally(Function f, const Tally& t, double seconds, const char* float_name) {
+void print_tally(const Function& f, const Tally& t, double seconds) {
   std::printf("%-4s %10llu inputs checked, %6llu on the slow path, %llu mismatches, %.1f s\n",
-              name_of(f), static_cast<unsigned long long>(t.checked),
+              f.name, static_cast<unsigned long long>(t.checked),
               static_cast<unsigned long long>(t.slow),
               static_cast<unsigned long long>(t.mismatches), seconds);
   std::printf("     without the rounding test %llu would be wrong; %s is wrong for %llu\n",
-              static_cast<unsigned long long>(t.narrow_wrong), float_name,
+              static_cast<unsigned long long>(t.narrow_wrong), f.float_name,
               static_cast<unsigned long long>(t.float_wrong));
   if (t.no_reference != 0) {
     std::printf("     %llu inputs had no reference (160-bit value on a midpoint)\n",
@@ -368,28 +310,16 @@ void print_tally(Function f, const Tally& t, double seconds, const char* float_n
   std::fflush(stdout);
 }
 
-const char* float_name_of(Function f) {
-  switch (f) {
-    case Function::Atan:
-      return "atanf";
-    case Function::Cos:
-      return "cosf";
-    case Function::Pow:
-      return "powf(x, ONE_THIRD)";
-  }
-  return "?";
-}
-
 // ---- The sampled inputs -------------------------------------------------------------------------
 
 // For every exponent field of a finite Real (0 for the subnormals and zeros, up to 254) and every
 // sign in the domain: the significands 0, 1, the middle, the largest, and 124 drawn from a fixed
 // seed, so that the run is the same every time.
-std::vector<std::uint32_t> spread_over_exponents(Function f) {
+std::vector<std::uint32_t> spread_over_exponents(const Function& f) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<std::uint32_t> significand(0, 0x7FFFFF);
   std::vector<std::uint32_t> patterns;
-  const int signs = f == Function::Pow ? 1 : 2;
+  const int signs = f.negative_arguments ? 2 : 1;
   for (int sign = 0; sign < signs; ++sign) {
     for (std::uint32_t exponent = 0; exponent <= 254; ++exponent) {
       const std::uint32_t base = (static_cast<std::uint32_t>(sign) << 31) | (exponent << 23);
@@ -401,28 +331,31 @@ std::vector<std::uint32_t> spread_over_exponents(Function f) {
       }
     }
   }
-  if (f == Function::Pow) {
+  if (!f.negative_arguments) {
     patterns.push_back(0x80000000);  // -0
   }
   return patterns;
 }
 
-// Checks the table: the project's result and today's MPFR must both be the recorded Real.
-std::uint64_t check_table(Function f, std::uint64_t& rows) {
+// Checks the table: the project's result, its slow path and today's MPFR must all be the recorded
+// Real.
+std::uint64_t check_table(const Function& f, std::uint64_t& rows) {
   Reference reference;
   std::uint64_t wrong = 0;
   for (const HardInput& h : HARD_INPUTS) {
-    if (h.function != f) {
+    if (std::strcmp(h.function, f.name) != 0) {
       continue;
     }
     ++rows;
     const Real x = real_of(h.input);
-    const std::uint32_t got = bits(project(f, x));
+    const std::uint32_t got = bits(f.correctly_rounded(x));
+    const std::uint32_t slow = bits(f.slow(x));
     const std::optional<Real> want = reference(f, x);
-    if (got != h.result || !want || bits(*want) != h.result) {
+    if (got != h.result || slow != h.result || !want || bits(*want) != h.result) {
       ++wrong;
-      std::fprintf(stderr, "TABLE %s(0x%08X): table 0x%08X, got 0x%08X, MPFR 0x%08X\n", name_of(f),
-                   h.input, h.result, got, want ? bits(*want) : 0xFFFFFFFFu);
+      std::fprintf(stderr,
+                   "TABLE %s(0x%08X): table 0x%08X, got 0x%08X, slow path 0x%08X, MPFR 0x%08X\n",
+                   f.name, h.input, h.result, got, slow, want ? bits(*want) : 0xFFFFFFFFu);
     }
   }
   return wrong;
@@ -431,8 +364,15 @@ std::uint64_t check_table(Function f, std::uint64_t& rows) {
 // ---- Writing the table --------------------------------------------------------------------------
 
 bool write_table(const std::string& path, std::vector<HardInput> hard) {
-  std::sort(hard.begin(), hard.end(), [](const HardInput& a, const HardInput& b) {
-    return a.function != b.function ? a.function < b.function : a.input < b.input;
+  // In the order of FUNCTIONS, then by input.
+  const auto rank = [](const char* name) {
+    return std::find_if(std::begin(FUNCTIONS), std::end(FUNCTIONS),
+                        [name](const Function& f) { return std::strcmp(f.name, name) == 0; }) -
+           std::begin(FUNCTIONS);
+  };
+  std::sort(hard.begin(), hard.end(), [&rank](const HardInput& a, const HardInput& b) {
+    return rank(a.function) != rank(b.function) ? rank(a.function) < rank(b.function)
+                                                : a.input < b.input;
   });
   std::ofstream out(path);
   out << "// Hard inputs found by verify_rounding --exhaustive with " << libc_version() << ", MPFR "
@@ -444,8 +384,8 @@ bool write_table(const std::string& path, std::vector<HardInput> hard) {
       << "// clang-format off\n";
   char line[128];
   for (const HardInput& h : hard) {
-    std::snprintf(line, sizeof line, "{%s, 0x%08X, 0x%08X, %s},  // %.9g\n",
-                  enumerator_of(h.function), h.input, h.result,
+    std::snprintf(line, sizeof line, "{\"%s\", 0x%08X, 0x%08X, %s},  // %.9g\n", h.function,
+                  h.input, h.result,
                   h.hardness == (SLOW_PATH | NARROW_WRONG) ? "SLOW_PATH | NARROW_WRONG"
                   : h.hardness == SLOW_PATH                ? "SLOW_PATH"
                                                            : "NARROW_WRONG",
@@ -477,15 +417,12 @@ int main(int argc, char** argv) {
       options.threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--only" && i + 1 < argc) {
       const std::string_view which = argv[++i];
-      if (which == "atan") {
-        options.only = Function::Atan;
-      } else if (which == "cos") {
-        options.only = Function::Cos;
-      } else if (which == "pow") {
-        options.only = Function::Pow;
-      } else {
+      const auto found = std::find_if(std::begin(FUNCTIONS), std::end(FUNCTIONS),
+                                      [which](const Function& f) { return which == f.name; });
+      if (found == std::end(FUNCTIONS)) {
         return usage();
       }
+      options.only = found->name;
     } else if (arg == "--write-hard" && i + 1 < argc) {
       options.write_hard = argv[++i];
     } else {
@@ -507,8 +444,8 @@ int main(int argc, char** argv) {
 
   bool all_good = true;
   Tally everything;
-  for (Function f : {Function::Atan, Function::Cos, Function::Pow}) {
-    if (options.only && *options.only != f) {
+  for (const Function& f : FUNCTIONS) {
+    if (options.only != nullptr && std::strcmp(options.only, f.name) != 0) {
       continue;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -525,7 +462,7 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    print_tally(f, tally, seconds, float_name_of(f));
+    print_tally(f, tally, seconds);
     if (!options.exhaustive) {
       std::printf("     hard-input table: %llu rows, %llu wrong\n",
                   static_cast<unsigned long long>(rows),

@@ -5,10 +5,10 @@
 // the widened argument (exact) is within its stated error of the true value; the rounding test of
 // rounding.hpp takes its narrowed value when that is safe, and MPFR decides the rest.
 //
-// This file is compiled with -fno-builtin-atan (console/CMakeLists.txt): otherwise a compiler
-// allowed to relax IEEE semantics may turn (float)atan((double)x) into atanf(x), whose error is
-// not bounded by the rounding test's assumption, and it could fold calls on constants with its
-// own arithmetic.
+// This file is compiled with -fno-builtin-atan (console/arithmetic/CMakeLists.txt): otherwise a
+// compiler allowed to relax IEEE semantics may turn (float)atan((double)x) into atanf(x), whose
+// error is not bounded by the rounding test's assumption, and it could fold calls on constants
+// with its own arithmetic.
 #include <cmath>
 
 #include "console/arithmetic/arithmetic.hpp"
@@ -22,18 +22,10 @@ double fast_double_atan(Real x) {
   return std::atan(double{x});
 }
 
-std::optional<Real> fast_atan(Real x) {
-  return round_if_determined(std::atan(double{x}));
-}
-
 }  // namespace detail
 
 Real real_atan(Real x) {
-  const std::optional<Real> result = detail::round_if_determined(std::atan(double{x}));
-  if (result) [[likely]] {
-    return *result;
-  }
-  return detail::slow_atan(x);
+  return detail::correctly_rounded<detail::fast_double_atan, detail::slow_atan>(x);
 }
 
 }  // namespace cubic

@@ -1,23 +1,26 @@
-// Correctly rounded elementary functions of a Real: the two paths behind real_atan, real_cos and
-// real_pow_one_third, open to the proof tool, the benchmark and the tests.
+// Correctly rounded elementary functions of a Real: the rounding test and the two paths behind
+// real_atan, real_cos and real_pow_one_third, open to the proof tool, the benchmark and the tests.
 //
 // Every function here gives the Real nearest to the exact value (ties to even), for every finite
-// argument. Each one-argument function f(x) is evaluated in two steps:
+// argument. Each one-argument function f(x) is evaluated in two steps (correctly_rounded below):
 //
-//   1. Fast path. The platform's double-precision function gives y = f(x)(1 + d). When no
-//      boundary between the rounding intervals of two Reals lies within the error that the bound
-//      on d allows around y, the narrowed y is the correctly rounded result.
-//   2. Slow path, for the rest (188 of the 2^32 inputs of atan, 568 of cos, 492 of the 2^31
+//   1. Fast path. A double-precision value y = f(x)(1 + d): the platform's double atan, and the
+//      project's own kernels for the power and for the cosine of the solver's angles (the
+//      platform's double cos beyond them). When no boundary between the rounding intervals of two
+//      Reals lies within the error that the bound on d allows around y, the narrowed y is the
+//      correctly rounded result.
+//   2. Slow path, for the rest (188 of the 2^32 inputs of atan, 568 of cos, 497 of the 2^31
 //      of the power, with glibc 2.36): MPFR evaluates f(x) correctly rounded to 24 bits, in the
 //      exponent range of binary32 with its subnormals.
 //
-// The assumed bound on the platform's error: |d| <= 2^-47, which covers any error up to 32 double
-// ulps. glibc, whose double atan, cos and pow are the fast path on Debian, states as its goal a
-// result within a few ulps (manual, "Known Maximum Errors in Math Functions"). The factor of 32
-// leaves room for a libm that is somewhat worse without costing much: the refused window is 2^-46
-// wide relative to y, against a Real ulp of 2^-24 to 2^-23, so at most about one input in 2^22
-// reaches the slow path. The exhaustive proof (tools/verify_rounding) checks every finite binary32
-// argument against MPFR on the platform it runs on; the bound is what carries the result to other
+// The assumed bound on the fast path's error: |d| <= 2^-47, which covers any error up to 32 double
+// ulps. The kernels' measured errors are at most 5.34 * 2^-53 (cos.cpp, pow_one_third.cpp). glibc,
+// whose double atan and cos are the rest of the fast path on Debian, states as its goal a result
+// within a few ulps (manual, "Known Maximum Errors in Math Functions"). The factor of 32 leaves
+// room for a libm that is somewhat worse without costing much: the refused window is 2^-46 wide
+// relative to y, against a Real ulp of 2^-24 to 2^-23, so at most about one input in 2^22 reaches
+// the slow path. The exhaustive proof (tools/verify_rounding) checks every finite binary32 argument
+// against MPFR on the platform it runs on; the bound is what carries the result to other
 // platforms.
 //
 // The results cannot be exact or ties except at trivial arguments: atan(x) and cos(x) are
@@ -42,16 +45,16 @@ static_assert(FLT_EVAL_METHOD == 0, "the rounding test must round every step to 
 
 namespace cubic::detail {
 
-// The assumed bound on the relative error of the platform's double atan, cos and pow (see above).
-inline constexpr double PLATFORM_RELATIVE_ERROR = 0x1p-47;
+// The assumed bound on the relative error of the fast paths' doubles (see above).
+inline constexpr double FAST_PATH_RELATIVE_ERROR = 0x1p-47;
 
-// The Real nearest to every value within PLATFORM_RELATIVE_ERROR of y, when that is one Real.
+// The Real nearest to every value within FAST_PATH_RELATIVE_ERROR of y, when that is one Real.
 //
 // |y| >= 2^-126, a normal Real: narrowing keeps the top 24 bits of y's 53-bit significand and
 // rounds on the 29 bits below them. The boundaries between the rounding intervals of two Reals
 // (the midpoints) lie where those 29 bits read 2^28; in y's binade [2^k, 2^(k+1)) they sit a whole
 // number of double ulps (2^(k-52)) from y, and those beyond the binade at least 2^27 ulps away.
-// The platform's value is within 2^-47 |f| <= 2^-47 (1 + 2^-46) 2^(k+1) < 64.001 ulps of f, so
+// The fast path's value is within 2^-47 |f| <= 2^-47 (1 + 2^-46) 2^(k+1) < 64.001 ulps of f, so
 // when the 29 bits differ from 2^28 by 65 or more, no midpoint lies between f and y and both round
 // to the same Real. This costs two integer operations and a comparison on y's bits.
 //
@@ -78,7 +81,7 @@ inline std::optional<Real> round_if_determined(double y) {
     }
     return std::nullopt;
   }
-  const double e = (y < 0 ? -y : y) * (2 * PLATFORM_RELATIVE_ERROR);
+  const double e = (y < 0 ? -y : y) * (2 * FAST_PATH_RELATIVE_ERROR);
   // Yes, we're comparing floats for equality: both ends must round to the same Real.
   if (static_cast<Real>(y - e) == static_cast<Real>(y + e)) {
     return static_cast<Real>(y);
@@ -86,15 +89,9 @@ inline std::optional<Real> round_if_determined(double y) {
   return std::nullopt;
 }
 
-// The fast paths alone: the correctly rounded result when the rounding test settles it.
-std::optional<Real> fast_atan(Real x);
-std::optional<Real> fast_cos(Real x);
-std::optional<Real> fast_pow_one_third(Real x);  // x > 0
-
 // The double that each fast path rounds, before the rounding test: the platform's atan, the
-// project's kernels for the cosine of angles up to COS_KERNEL_LIMIT and for the power, the
-// platform's cos elsewhere. The proof tool counts the inputs where narrowing it alone would be
-// wrong.
+// project's kernels for the cosine of angles up to 3.2 and for the power, the platform's cos
+// elsewhere. The proof tool counts the inputs where narrowing it alone would be wrong.
 double fast_double_atan(Real x);
 double fast_double_cos(Real x);
 double fast_double_pow_one_third(Real x);  // x > 0
@@ -104,5 +101,16 @@ double fast_double_pow_one_third(Real x);  // x > 0
 [[gnu::cold]] Real slow_atan(Real x);
 [[gnu::cold]] Real slow_cos(Real x);
 [[gnu::cold]] Real slow_pow_one_third(Real x);  // x >= 0
+
+// f(x) correctly rounded: the fast path's double narrowed when the rounding test settles it, the
+// slow path otherwise.
+template <double (*fast_double)(Real), Real (*slow)(Real)>
+Real correctly_rounded(Real x) {
+  const std::optional<Real> result = round_if_determined(fast_double(x));
+  if (result) [[likely]] {
+    return *result;
+  }
+  return slow(x);
+}
 
 }  // namespace cubic::detail

@@ -1,0 +1,100 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "dialogue/dialogue.hpp"
+
+namespace cubic {
+
+namespace {
+
+constexpr std::string_view USAGE = "Usage: cubic [-h | --help | --version]\n";
+
+// What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
+// narrowest terminal unbroken.
+constexpr std::string_view HELP =
+    "\n"
+    "Solves real cubic equations a*x^3 + b*x^2 + c*x + d = 0. Type the four\n"
+    "coefficients on one line, separated by commas: cubic names the pattern of the\n"
+    "roots, prints them and asks whether to solve another equation. It reads the\n"
+    "keyboard, or lines from a pipe or a file, which it echoes as a terminal would.\n"
+    "\n"
+    "At the question, Y or y solves another equation and N or n ends the program;\n"
+    "other keys are ignored. Ctrl-D at the question or on an empty line ends it\n"
+    "too, Ctrl-C ends it at once and Ctrl-Z suspends it.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the session ends; 1 when the output cannot be written;\n"
+    "2 for an unknown argument; 128+n when signal n ended the program.\n"
+    "\n"
+    "The manual: man cubic\n";
+
+// CUBIC_VERSION comes from the project's version in the build.
+constexpr std::string_view VERSION = "cubic " CUBIC_VERSION "\n";
+
+// Writes all of `text`; false when the descriptor took it only in part or not at all.
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The answer to --help or --version, on standard output. A reader that went away or a full disk
+// ends the program as in a session: one line on standard error and the status 1.
+[[noreturn]] void answer(std::string_view text) {
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as EPIPE, reported like any failure
+  if (!write_all(STDOUT_FILENO, text)) {
+    const std::string reason = std::strerror(errno);
+    write_all(STDERR_FILENO, "cubic: cannot write the output: " + reason + "\n");
+    std::exit(EXIT_FAILURE);
+  }
+  std::exit(EXIT_SUCCESS);
+}
+
+}  // namespace
+
+void handle_command_line(int argc, char* argv[]) {
+  // Every argument is looked at before any is acted on, so that nothing typed is ignored: one
+  // unknown argument refuses the whole line, even behind --help.
+  std::string first_answer;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!options_ended && argument == "--") {
+      options_ended = true;  // as for any tool; cubic takes no operands, so nothing may follow
+    } else if (!options_ended && (argument == "-h" || argument == "--help")) {
+      if (first_answer.empty()) {
+        first_answer = std::string(USAGE) + std::string(HELP);
+      }
+    } else if (!options_ended && argument == "--version") {
+      if (first_answer.empty()) {
+        first_answer = VERSION;
+      }
+    } else {
+      write_all(STDERR_FILENO,
+                "cubic: unknown argument '" + std::string(argument) + "'\n" + std::string(USAGE));
+      std::exit(2);
+    }
+  }
+  if (!first_answer.empty()) {
+    answer(first_answer);
+  }
+}
+
+}  // namespace cubic

@@ -1,0 +1,91 @@
+#include "console/terminal/number_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/all_reals.hpp"
+#include "tests/bits.hpp"
+
+namespace cubic {
+namespace {
+
+using detail::format_number;
+using testing::bits;
+using testing::from_bits;
+
+TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
+  struct Case {
+    Real value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0f, " 1"},
+      {-0.87298f, "-0.87298"},
+      {6.87298f, " 6.87298"},
+      {1.7320508f, " 1.732051"},  // sqrt(3) as a Real, rounded to seven digits
+      {-10.00232f, "-10.00232"},
+      {0.00003f, " 0.00003"},
+      {0.002583744f, " 0.002583744"},
+      {-999999.2f, "-999999.2"},
+      {0.5f, " 0.5"},
+      {-0.2f, "-0.2"},  // -0.200000003 rounds to -0.2000000
+      {0.09999999f, " 0.09999999"},
+      {100.0f, " 100"},
+      {64.0000076f, " 64.00001"},
+      {1234567.0f, " 1234567"},
+      // Boundaries of the fixed form, taken after rounding to seven digits.
+      {9999999.0f, " 9999999"},
+      {9999999.5f, " 1e+07"},  // rounds up to 1.000000E7: exponent form
+      {1e7f, " 1e+07"},
+      {1.2345e7f, " 1.2345e+07"},
+      {1e-5f, " 0.00001"},  // 9.99999975E-6 rounds to 1.000000E-5
+      {9.9999e-6f, " 9.9999e-06"},
+      {-3e-6f, "-3e-06"},
+      {std::numeric_limits<Real>::max(), " 3.402823e+38"},
+      {-std::numeric_limits<Real>::denorm_min(), "-1.401298e-45"},
+      {0.0f, " 0"},
+      {-0.0f, " 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_number(c.value), c.text) << "for " << c.value;
+  }
+}
+
+// The exact integer path for the fixed form must give the library's digits, the rounding of ties
+// and the carry into the next power of ten included. Spread over the cores: every 13th Real from
+// 2^-18 to 2^24, every Real near each power of ten and each carry boundary, and every Real with a
+// short significand (where ties occur).
+TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
+  std::vector<std::uint32_t> patterns;
+  for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 13) {
+    patterns.push_back(p);
+  }
+  for (double power = 1e-6; power < 2e7; power *= 10) {
+    for (const double edge : {power, power * (1 - 5e-8)}) {
+      const std::uint32_t centre = bits(static_cast<Real>(edge));
+      for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
+        patterns.push_back(p);
+      }
+    }
+  }
+  for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 1u << 12) {
+    patterns.push_back(p);
+  }
+
+  // The sweep runs over the positions in the list; a failure names its position.
+  const testing::Failures failures = testing::failing_patterns(
+      [&](std::uint32_t index) {
+        const Real x = from_bits(patterns[index]);
+        return format_number(x) == format_number(x, true) &&
+               format_number(-x) == format_number(-x, true);
+      },
+      0, static_cast<std::uint32_t>(patterns.size() - 1));
+  EXPECT_TRUE(failures.none()) << "positions in the list: " << failures;
+}
+
+}  // namespace
+}  // namespace cubic

@@ -1,0 +1,135 @@
+#include "console/terminal/number_parse.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tests/bits.hpp"
+
+namespace cubic {
+namespace {
+
+using detail::parse_number_line;
+using testing::bits;
+
+TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
+  struct Case {
+    const char* line;
+    std::array<Real, 4> values;
+  };
+  const Case cases[] = {
+      {"1,-6,11,-6", {1, -6, 11, -6}},
+      {" 1 ,\t-6, 11 ,-6\t", {1, -6, 11, -6}},
+      {"+.5,2.,1e-3,1.5E+2", {0.5f, 2, 0.001f, 150}},
+      {"-0,0.000,0,0", {-0.0f, 0, 0, 0}},
+      {"1e-40,3.4028235e38,-1.4e-45,0.1", {1e-40f, 3.4028235e38f, -1.4e-45f, 0.1f}},
+      {"2.00002,1.99998,0.1,1e-6", {2.00002f, 1.99998f, 0.1f, 1e-6f}},
+  };
+  for (const Case& c : cases) {
+    std::array<Real, 4> values{};
+    EXPECT_EQ(parse_number_line(c.line, values), "") << c.line;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      // Bit for bit: correctly rounded conversion, and the sign of -0 kept.
+      EXPECT_EQ(bits(values[i]), bits(c.values[i])) << c.line << " value " << i + 1;
+    }
+  }
+}
+
+TEST(ParseNumberLine, RefusesLinesThatDoNotHoldFourNumbersAndStoresNothing) {
+  struct Case {
+    std::string line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"", "Please type 4 numbers separated by commas (found 0)."},
+      {"  \t ", "Please type 4 numbers separated by commas (found 0)."},
+      {"1,2,3", "Please type 4 numbers separated by commas (found 3)."},
+      {"1,2,3,4,5", "Please type 4 numbers separated by commas (found 5)."},
+      {"1 2 3 4", "Please type 4 numbers separated by commas (found 1)."},
+      {"1,,3,4", "Value 2 is not a number."},
+      {"1,2,3,", "Value 4 is not a number."},
+      {"inf,1,1,1", "Value 1 is not a number."},
+      {"1,nan,1,1", "Value 2 is not a number."},
+      {"1,0x10,1,1", "Value 2 is not a number."},
+      {"1,1 000,1,1", "Value 2 is not a number."},
+      {"1,2,3,4x", "Value 4 is not a number."},
+      {"1,2,3,.", "Value 4 is not a number."},
+      {"1,2,3,1e", "Value 4 is not a number."},
+      {"1,2,3,--4", "Value 4 is not a number."},
+      {std::string("1,2\0,3,4", 8), "Value 2 is not a number."},
+      {"1,1e39,1,1", "Value 2 is too large."},
+      {"1,1,-3.5e38,1", "Value 3 is too large."},
+      {"1,1,1,1e999999999999999999999", "Value 4 is too large."},
+      {"1e-50,1,1,1", "Value 1 is too close to 0."},
+      {"1,1,1,-0.0000000000000000000000000000000000000000000000001", "Value 4 is too close to 0."},
+      {"1,1,1,100000000000000000000000000000000000000000000e-100", "Value 4 is too close to 0."},
+      {"1,1e-50,1e39,x", "Value 2 is too close to 0."},  // the first fault is named
+      {std::string(1000, ' ') + "1", "The line is longer than 1000 characters."},
+  };
+  for (const Case& c : cases) {
+    std::array<Real, 4> values = {7, 7, 7, 7};
+    EXPECT_EQ(parse_number_line(c.line, values), c.problem) << c.line;
+    EXPECT_EQ(values, (std::array<Real, 4>{7, 7, 7, 7})) << c.line;
+  }
+  // Exactly 1000 characters is still a line.
+  std::array<Real, 4> values{};
+  EXPECT_EQ(parse_number_line("1,2,3," + std::string(993, ' ') + "4", values), "");
+}
+
+// The count of numbers is the caller's: more than four, and more than any fixed store would hold,
+// are read whole, and a line one number short names its count.
+TEST(ParseNumberLine, TakesAnyCountOfNumbers) {
+  std::array<Real, 20> values{};
+  std::string line;
+  for (int i = 1; i <= 20; ++i) {
+    line += (i > 1 ? "," : "") + std::to_string(i);
+  }
+  EXPECT_EQ(parse_number_line(line, values), "");
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(values[i], static_cast<Real>(i + 1));
+  }
+  std::array<Real, 21> more{};
+  EXPECT_EQ(parse_number_line(line, more),
+            "Please type 21 numbers separated by commas (found 20).");
+  EXPECT_EQ(more, (std::array<Real, 21>{}));
+}
+
+// Short decimals take an exact shortcut; every value must still be the correctly rounded one
+// that the library's conversion gives. Random numbers from a fixed seed, with up to nine digits,
+// the point anywhere and exponents around the shortcut's limits.
+TEST(ParseNumberLine, ShortDecimalsAgreeWithTheLibraryConversion) {
+  std::mt19937 random(20261222);
+  std::size_t differences = 0;
+  std::string first;
+  for (int round = 0; round < 200000; ++round) {
+    std::string number = random() % 2 != 0 ? "-" : "";
+    const unsigned digits = 1 + random() % 9;
+    const unsigned point = random() % (digits + 2);  // digits + 1: no point
+    for (unsigned i = 0; i < digits; ++i) {
+      if (i == point) {
+        number += '.';
+      }
+      number += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 2 != 0) {
+      number += 'e' + std::to_string(static_cast<int>(random() % 31) - 15);
+    }
+    std::array<Real, 4> values{};
+    ASSERT_EQ(parse_number_line(number + ",1,1,1", values), "") << number;
+    Real expected = 0;
+    const std::string_view text = number;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (bits(values[0]) != bits(expected) && differences++ == 0) {
+      first = number;
+    }
+  }
+  EXPECT_EQ(differences, 0u) << "first: " << first;
+}
+
+}  // namespace
+}  // namespace cubic
