@@ -69,7 +69,8 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
   const std::vector<std::string> banner = {"     a*x^3 + b*x^2 + c*x + d = 0", ""};
 
   session.resize(60, 30);
-  session.settle(300);
+  ASSERT_TRUE(session.wait_for(PROMPT)) << "drawn again";
+  session.settle(100);
   std::vector<std::string> wrapped = banner;
   wrapped.insert(wrapped.end(),
                  {PROMPT + ones.substr(0, 21), ones.substr(0, 60), ones.substr(0, 19)});
@@ -84,7 +85,8 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
   EXPECT_EQ(last_lines(session, 3), replaced);
 
   session.resize(100, 30);
-  session.settle(300);
+  ASSERT_TRUE(session.wait_for(PROMPT)) << "drawn again";
+  session.settle(100);
   EXPECT_EQ(last_lines(session, 3), replaced);
 
   session.type("\r");
