@@ -14,11 +14,7 @@
 
 namespace cubic::testing {
 
-namespace {
-
-// The peak resident memory of the program since it started (VmHWM), in KiB. Unlike the rusage
-// that wait reports, it leaves out the copy of the test process that the program began as.
-long peak_memory_kib(pid_t pid) {
+long peak_memory_kib(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("VmHWM:")) {
@@ -27,8 +23,6 @@ long peak_memory_kib(pid_t pid) {
   }
   return -1;
 }
-
-}  // namespace
 
 Finished run_piped(std::string_view first_input, const PipedRun& how) {
   std::string input(first_input);

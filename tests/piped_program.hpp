@@ -36,6 +36,10 @@ struct PipedRun {
   bool slow_reader = false;
 };
 
+// The peak resident memory of the process `pid` since it started (VmHWM), in KiB. Unlike the
+// rusage that wait reports, it leaves out the copy of the test process that the program began as.
+long peak_memory_kib(int pid);
+
 // Feeds `input` to the program's standard input, then closes it, and waits for the program.
 Finished run_piped(std::string_view input, const PipedRun& how = {});
 

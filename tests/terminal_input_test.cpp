@@ -21,6 +21,8 @@ using testing::TerminalSession;
 
 const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
 const std::string QUESTION = "Solve another equation? (Y/N) : ";
+// The question as screen_lines gives it: trailing spaces are not part of a screen's row.
+const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
 // The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
 const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
                                              "",
@@ -28,7 +30,7 @@ const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
                                              "x1  = 2",
                                              "x2,3=-1 +/- i * 1.732051",
                                              "",
-                                             QUESTION};
+                                             QUESTION_SHOWN};
 
 // The lines of a text, split at its line ends.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -63,12 +65,6 @@ bool key_mode(const termios& t) {
   return (t.c_lflag & (ICANON | ECHO)) == 0 && t.c_cc[VMIN] == 1;
 }
 
-// The last `count` lines of the screen as a person sees them.
-std::vector<std::string> last_lines(const TerminalSession& session, std::size_t count) {
-  const std::vector<std::string> lines = session.screen_lines();
-  return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
-}
-
 // ---- Keys typed ahead ---------------------------------------------------------------------------
 
 // The coefficients typed right behind the y, in the same burst, are the next prompt's line: the
@@ -82,7 +78,7 @@ TEST(TerminalInput, KeysTypedAheadAtTheQuestionGoToTheNextPrompt) {
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("y1,0,0,-8\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(last_lines(session, 7), SOLVED_208);
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
@@ -196,7 +192,7 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
   EXPECT_EQ(session.settle(300), "");
   session.type("\x11\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(last_lines(session, 7), SOLVED_208);
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
   EXPECT_EQ(session.finish(), 0);

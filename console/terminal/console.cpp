@@ -56,9 +56,8 @@ Console::Console(int input_fd, int output_fd)
   // instead of the person: then the terminal's own line mode reads the line, as it always has.
   if (input_is_terminal_ && output_is_terminal) {
     editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
-    if (!editor_->ready()) {
-      editor_.reset();
-    }
+    detail::keep_terminal_quiet();
+    detail::rest_terminal();
   }
 }
 
@@ -110,7 +109,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
   std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
-    if (editor_) {
+    if (editor_ && editor_->usable()) {
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);
@@ -142,9 +141,11 @@ detail::LineEnd Console::take_line(std::string& line) {
     return input_.take_line(line);
   }
   flush();
+  // From the settings found: between reads the terminal may rest in key mode (see rest_terminal).
+  detail::restore_terminal();
   detail::enter_line_mode();
   const detail::LineEnd ending = input_.take_line(line);
-  detail::restore_terminal();
+  detail::rest_terminal();
   return ending;
 }
 
@@ -155,9 +156,8 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   column_ += prompt.size();
   detail::note_output_mid_line(true);
   const detail::LineEnd ending = editor_->read(prompt, line);
-  // The editor leaves the terminal in a line mode of its own making; outside the editor the
-  // terminal is exactly as it was found.
-  detail::restore_terminal();
+  // The editor leaves the terminal in a line mode of its own making.
+  detail::rest_terminal();
   if (ending == detail::LineEnd::Newline) {
     detail::note_output_mid_line(false);
     editor_->remember(line);
@@ -171,11 +171,22 @@ std::string Console::read_key() {
   int byte = -1;
   if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
-    // one at a time the screen, and what a signal handler knows of it, is complete.
+    // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
+    // the shell's lines stand below it: it is written again on a line of its own.
+    const std::string question(output_.tail(column_));
+    detail::take_continued();
     flush();
     detail::enter_key_mode();
+    for (detail::Wait waited;
+         (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
+      if (waited == detail::Wait::Continued && editor_) {
+        output_.put(detail::fresh_line(input_.fd()));
+        output_.put(question);
+        flush();
+      }
+    }
     byte = read_terminal_key();
-    detail::restore_terminal();
+    detail::rest_terminal();
   } else if (input_is_terminal_) {
     byte = read_terminal_key();
   } else {

@@ -41,6 +41,7 @@ class Input {
   // Whether bytes taken from the descriptor are still unread.
   bool has_bytes() const { return begin_ != end_; }
   bool ended() const { return ended_; }
+  int fd() const { return fd_; }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;

@@ -31,6 +31,9 @@ void Output::write_out(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
+    // Noted as if the write had gone through, for a signal that comes as it does: the screen may
+    // show it before the write returns.
+    note_output_mid_line(data[left - 1] != '\n');
     const ssize_t written = write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) {

@@ -41,6 +41,12 @@ class Output {
   void commit(std::size_t used) { size_ += used; }
   void flush();  // writes out the gathered output
 
+  // The last `size` bytes gathered and not yet written, or nothing if fewer are at hand.
+  std::string_view tail(std::size_t size) const {
+    return size <= size_ ? std::string_view(pending_.get() + size_ - size, size)
+                         : std::string_view();
+  }
+
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
