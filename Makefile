@@ -64,4 +64,4 @@ clean:
 
 # Benchmarks: not part of the tests.
 bench:
-	bench/run
+	JOBS=$(JOBS) bench/run

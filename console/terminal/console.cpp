@@ -44,6 +44,7 @@ void skip_escape_sequence(detail::Input& input) {
 
 Console::Console(int input_fd, int output_fd)
     : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+  line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   detail::install_handlers_once();
   const bool output_is_terminal = isatty(output_fd) == 1;
   detail::note_output(output_fd, output_is_terminal);
@@ -66,35 +67,13 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-void Console::write_text(std::string_view text, Separator separator) {
-  if (!text.empty()) {  // the empty text of an empty line adds only its line end
-    output_.put(text);
-  }
-  column_ += text.size();
-  apply_separator(separator);
-}
-
+// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
+// varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  write_text(detail::format_number(value), separator);
-}
-
-void Console::apply_separator(Separator separator) {
-  switch (separator) {
-    case Separator::Adjacent:
-      break;
-    case Separator::NextZone: {
-      const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
-      static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                                  ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-      output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
-      column_ = next;
-      break;
-    }
-    case Separator::EndLine:
-      output_.put_line_end();
-      column_ = 0;
-      break;
-  }
+  const std::size_t length = detail::format_number(value, output_.room(detail::NUMBER_TEXT_ROOM));
+  output_.commit(length);
+  column_ += length;
+  apply_separator(separator);
 }
 
 void Console::flush() {
@@ -127,7 +106,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
   }
   key_line_open_ = false;
 
-  std::string line;
+  std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
     if (editor_ && editor_->usable()) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
@@ -76,24 +77,36 @@ bool Input::take_waiting(char byte) {
   return true;
 }
 
+// The bytes of a line are found with memchr and copied in one piece per block: most of a piped
+// session's input is coefficient lines, and taking them a byte at a time was the larger part of
+// reading them.
 LineEnd Input::take_line(std::string& line) {
   line.clear();
   bool cut = false;  // bytes were dropped, so the last byte kept is not the line's last
   LineEnd ending = LineEnd::Nothing;
   for (bool any = false;; any = true) {
-    const int byte = next_byte();
-    if (byte < 0) {
-      ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
-      break;
+    if (begin_ == end_) {
+      // next_byte fills the block, writing out the output first as before every wait; its byte
+      // is given back, so that the whole block is scanned below.
+      if (next_byte() < 0) {
+        ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
+        break;
+      }
+      --begin_;
     }
-    if (byte == '\n') {
+    const char* from = bytes_.get() + begin_;
+    const std::size_t available = end_ - begin_;
+    const auto* newline = static_cast<const char*>(std::memchr(from, '\n', available));
+    const std::size_t length =
+        newline != nullptr ? static_cast<std::size_t>(newline - from) : available;
+    const std::size_t room = MAX_LINE_LENGTH + 1 - line.size();  // line never holds more
+    line.append(from, length < room ? length : room);
+    cut = cut || length > room;
+    begin_ += length;
+    if (newline != nullptr) {
+      ++begin_;
       ending = LineEnd::Newline;
       break;
-    }
-    if (line.size() <= MAX_LINE_LENGTH) {
-      line += static_cast<char>(byte);
-    } else {
-      cut = true;
     }
   }
   // The carriage return of a CRLF line end goes before the length is judged, so that a line of

@@ -12,23 +12,14 @@ namespace cubic::detail {
 
 Output::Output(int fd) : fd_(fd), pending_(new char[BLOCK_SIZE]) {}
 
-void Output::put(std::string_view bytes) {
-  if (bytes.size() > BLOCK_SIZE - size_) {
-    flush();
-    if (bytes.size() > BLOCK_SIZE) {
-      write_out(bytes);
-      return;
-    }
+void Output::put_after_flush(std::string_view bytes) {
+  flush();
+  if (bytes.size() > BLOCK_SIZE) {
+    write_out(bytes);
+    return;
   }
-  std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
-
-void Output::put_line_end() {
-  if (size_ == BLOCK_SIZE) {
-    flush();
-  }
-  pending_[size_++] = '\n';
+  std::memcpy(pending_.get(), bytes.data(), bytes.size());
+  size_ = bytes.size();
 }
 
 void Output::flush() {
