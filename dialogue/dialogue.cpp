@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstddef>
 #include <string_view>
 
 #include "console/console.hpp"
@@ -14,31 +13,17 @@ namespace cubic {
 namespace {
 
 // Empty lines that clear the screen at the start of each pass.
-constexpr std::size_t CLEAR_LINES = 24;
-constexpr std::string_view BANNER_TITLE = "SOLVE A CUBIC EQUATION";
-constexpr std::string_view BANNER_EQUATION = "     a*x^3 + b*x^2 + c*x + d = 0";
-
-// The start of a pass as one text, so that a piped session copies it once instead of item by
-// item: the empty lines, the two banner lines, and the line end of the empty line below them,
-// which its EndLine adds.
-constexpr auto PASS_START = [] {
-  std::array<char, CLEAR_LINES + BANNER_TITLE.size() + 1 + BANNER_EQUATION.size() + 1> text{};
-  std::size_t at = 0;
-  for (; at < CLEAR_LINES; ++at) {
-    text[at] = '\n';
-  }
-  for (const std::string_view line : {BANNER_TITLE, BANNER_EQUATION}) {
-    for (const char c : line) {
-      text[at++] = c;
-    }
-    text[at++] = '\n';
-  }
-  return text;
-}();
+constexpr int CLEAR_LINES = 24;
 
 // Clears the screen and shows the banner with an empty line below it.
 void show_banner(Console& console) {
-  console.write_text(std::string_view(PASS_START.data(), PASS_START.size()), Separator::EndLine);
+  // The counter is a Real like every quantity of the program; 1 to 24 are exact.
+  for (Real line = 1; line <= CLEAR_LINES; line = line + 1) {
+    console.write_text("", Separator::EndLine);
+  }
+  console.write_text("SOLVE A CUBIC EQUATION", Separator::EndLine);
+  console.write_text("     a*x^3 + b*x^2 + c*x + d = 0", Separator::EndLine);
+  console.write_text("", Separator::EndLine);
 }
 
 void read_coefficients(Console& console, Coefficients& coefficients) {
