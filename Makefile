@@ -13,6 +13,9 @@
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
 
+# The build's own messages say what it builds; the directories it enters would only add noise.
+MAKEFLAGS += --no-print-directory
+
 BUILD ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF
@@ -20,9 +23,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized test-cross build deps fuzz bench clean install package test-package
+.PHONY: run test test-sanitized test-cross build configure deps fuzz bench clean install package test-package
 
-run: build
+# Only the program: the tests and tools are built by `make test`.
+run: configure
+	cmake --build $(BUILD) --target cubic -j $(JOBS)
 	@$(BUILD)/cubic
 
 test: build
@@ -34,9 +39,11 @@ test-sanitized:
 test-cross: build
 	BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) scripts/test-cross
 
-build: deps
-	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
 
 deps:
 	@scripts/install-deps
@@ -62,4 +69,4 @@ clean:
 
 # Benchmarks: not part of the tests.
 bench:
-	bench/run
+	JOBS=$(JOBS) bench/run

@@ -156,8 +156,10 @@ void WriteNumber(benchmark::State& state) {
   const std::array<Real, 8> values = {1.0f,       -0.87298f,    6.87298f,  1.7320508f,
                                       -10.00232f, 0.002583744f, 1.2345e7f, -3e-6f};
   std::size_t i = 0;
+  char text[cubic::detail::NUMBER_TEXT_ROOM];
   for (auto _ : state) {
-    std::string text = cubic::detail::format_number(values[i++ % values.size()]);
+    const std::size_t length = cubic::detail::format_number(values[i++ % values.size()], text);
+    benchmark::DoNotOptimize(length);
     benchmark::DoNotOptimize(text);
   }
 }

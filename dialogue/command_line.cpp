@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,10 +54,10 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-// The answer to --help or --version, on standard output. A reader that went away or a full disk
-// ends the program as in a session: one line on standard error and the status 1.
+// The answer to --help or --version, on standard output. A failed write ends the program as in a
+// session: a reader that went away by SIGPIPE, quietly (when the parent left SIGPIPE ignored, as
+// a failure like the others), and a full disk with one line on standard error and the status 1.
 [[noreturn]] void answer(std::string_view text) {
-  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as EPIPE, reported like any failure
   if (!write_all(STDOUT_FILENO, text)) {
     const std::string reason = std::strerror(errno);
     write_all(STDERR_FILENO, "cubic: cannot write the output: " + reason + "\n");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "solver/solver.hpp"
@@ -51,7 +52,7 @@ bool wants_another(Console& console) {
     key = console.read_key();
   }
   const bool yes = text_position("Yy", key) != 0;
-  console.write_text(yes ? "yes" : "no", Separator::EndLine);
+  console.write_text(yes ? std::string_view("yes") : std::string_view("no"), Separator::EndLine);
   return yes;
 }
 

@@ -175,9 +175,14 @@ void report_complex_pair(Console& console, const ReducedCubic& r) {
 
 namespace {
 
-bool fits(const ReducedCubic& r) {
-  return std::isfinite(r.s) && std::isfinite(r.c3) && std::isfinite(r.P) && std::isfinite(r.Q) &&
-         std::isfinite(r.disc);
+// Whether every step of the reduction stayed within the range of a Real. A step that overflows
+// leaves an infinity or a NaN in a field, since no later step turns an infinite operand into a
+// finite result, with one exception: the divisor a * 3, which overflows for |a| above about
+// 1.134E38 and makes b / (a * 3) and c / (a * 3) zero, so that b and c would be dropped without a
+// trace. It is formed once more here, as the reduction forms it.
+bool fits(const Coefficients& coefficients, const ReducedCubic& r) {
+  return std::isfinite(coefficients.a * 3) && std::isfinite(r.s) && std::isfinite(r.c3) &&
+         std::isfinite(r.P) && std::isfinite(r.Q) && std::isfinite(r.disc);
 }
 
 using Report = void (*)(Console&, const ReducedCubic&);
@@ -188,11 +193,11 @@ constexpr std::array<Report, 3> REPORTS = {report_three_distinct, report_repeate
 
 }  // namespace
 
-// When the reduced form fits in a Real, every quantity of the reports fits too (|Q| and |P|^1.5
+// When the reduction fits in a Real, every quantity of the reports fits too (|Q| and |P|^1.5
 // are then below 2E19), so only the reduction needs a check.
 void solve_and_report(Console& console, const Coefficients& coefficients) {
   ReducedCubic reduced = reduce_cubic(coefficients);
-  if (!fits(reduced)) {
+  if (!fits(coefficients, reduced)) {
     console.write_text("coefficients out of range", Separator::EndLine);
     return;
   }

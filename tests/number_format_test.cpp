@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "tests/all_reals.hpp"
 #include "tests/bits.hpp"
+#include "tools/number_format_reference.hpp"
 
 namespace cubic {
 namespace {
@@ -55,24 +57,29 @@ TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
   }
 }
 
-// The exact integer path for the fixed form must give the library's digits, the rounding of ties
-// and the carry into the next power of ten included. Spread over the cores: every 13th Real from
-// 2^-18 to 2^24, every Real near each power of ten and each carry boundary, and every Real with a
-// short significand (where ties occur).
+// The formatter's own exact arithmetic must give the text of the library's correctly rounded
+// conversion, the rounding of ties and the carry into the next power of ten included (tools/
+// verify_number_format checks every Real). Spread over the cores: every 13th Real from 2^-18 to
+// 2^24, every Real near each power of ten and each carry boundary, every Real with a short
+// significand (where ties occur), and a spread of each binary exponent, subnormals included.
 TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
   std::vector<std::uint32_t> patterns;
   for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 13) {
     patterns.push_back(p);
   }
-  for (double power = 1e-6; power < 2e7; power *= 10) {
+  for (double power = 1e-45; power < 3e38; power *= 10) {
     for (const double edge : {power, power * (1 - 5e-8)}) {
       const std::uint32_t centre = bits(static_cast<Real>(edge));
-      for (std::uint32_t p = centre - 2000; p < centre + 2000; ++p) {
+      for (std::uint32_t p = centre - std::min(centre, 2000u); p < centre + 2000; ++p) {
         patterns.push_back(p);
       }
     }
   }
-  for (std::uint32_t p = bits(0x1p-18f); p < bits(0x1p24f); p += 1u << 12) {
+  const std::uint32_t infinity = bits(std::numeric_limits<Real>::infinity());
+  for (std::uint32_t p = 0; p < infinity; p += 1u << 12) {
+    patterns.push_back(p);
+  }
+  for (std::uint32_t p = 0; p < infinity; p += 997) {
     patterns.push_back(p);
   }
 
@@ -80,8 +87,8 @@ TEST(FormatNumber, FastDigitsAgreeWithTheLibraryConversion) {
   const testing::Failures failures = testing::failing_patterns(
       [&](std::uint32_t index) {
         const Real x = from_bits(patterns[index]);
-        return format_number(x) == format_number(x, true) &&
-               format_number(-x) == format_number(-x, true);
+        return format_number(x) == reference::number_text(x) &&
+               format_number(-x) == reference::number_text(-x);
       },
       0, static_cast<std::uint32_t>(patterns.size() - 1));
   EXPECT_TRUE(failures.none()) << "positions in the list: " << failures;

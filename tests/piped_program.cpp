@@ -14,11 +14,7 @@
 
 namespace cubic::testing {
 
-namespace {
-
-// The peak resident memory of the program since it started (VmHWM), in KiB. Unlike the rusage
-// that wait reports, it leaves out the copy of the test process that the program began as.
-long peak_memory_kib(pid_t pid) {
+long peak_memory_kib(int pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
     if (line.starts_with("VmHWM:")) {
@@ -28,9 +24,8 @@ long peak_memory_kib(pid_t pid) {
   return -1;
 }
 
-}  // namespace
-
-Finished run_piped(std::string_view input, const PipedRun& how) {
+Finished run_piped(std::string_view first_input, const PipedRun& how) {
+  std::string input(first_input);
   int to_child[2];
   int from_child[2];
   int errors_from_child[2];
@@ -42,6 +37,11 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
     dup2(errors_from_child[1], STDERR_FILENO);
+    if (how.nonblocking) {
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+      fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+    std::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command, whatever this process ignores
     for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1],
                          errors_from_child[0], errors_from_child[1]}) {
       close(fd);
@@ -77,9 +77,14 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
   while (output_fd >= 0 || errors_fd >= 0) {
     if (input_fd >= 0 && sent == input.size() && !how.hold_input_until.empty() &&
         finished.output.ends_with(how.hold_input_until)) {
-      finished.peak_kib = peak_memory_kib(pid);
-      close(input_fd);
-      input_fd = -1;
+      if (!how.later_input.empty() && input.size() == first_input.size()) {
+        usleep(100000);  // long enough for the program to look for more and find nothing
+        input += how.later_input;
+      } else {
+        finished.peak_kib = peak_memory_kib(pid);
+        close(input_fd);
+        input_fd = -1;
+      }
     }
     const short wanted = sent < input.size() ? POLLOUT : 0;  // a held input waits for no room
     pollfd fds[3] = {{input_fd, wanted, 0}, {output_fd, POLLIN, 0}, {errors_fd, POLLIN, 0}};
@@ -92,7 +97,8 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
       if (n > 0) {
         sent += static_cast<std::size_t>(n);
       }
-      if (n < 0 || (sent == input.size() && how.hold_input_until.empty())) {
+      if (n < 0 ||
+          (sent == input.size() && how.hold_input_until.empty() && how.later_input.empty())) {
         close(input_fd);
         input_fd = -1;
       }
@@ -103,6 +109,9 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
          {std::pair{&output_fd, &finished.output}, std::pair{&errors_fd, &finished.errors}}) {
       const pollfd& polled = fd == &output_fd ? fds[1] : fds[2];
       if (*fd >= 0 && (polled.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        if (how.slow_reader && fd == &output_fd) {
+          usleep(10000);
+        }
         const std::size_t room = fd == &output_fd
                                      ? std::min(sizeof chunk, how.read_output_up_to - text->size())
                                      : sizeof chunk;
@@ -123,6 +132,7 @@ Finished run_piped(std::string_view input, const PipedRun& how) {
   int status = 0;
   waitpid(pid, &status, 0);
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  finished.signal_number = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return finished;
 }
 

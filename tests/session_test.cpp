@@ -3,11 +3,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <iterator>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/piped_program.hpp"
 
@@ -128,15 +130,77 @@ TEST(PipedSession, EndsWithOneErrorLineWhenTheOutputCannotBeWritten) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-TEST(PipedSession, EndsWithOneErrorLineWhenTheReaderGoesAway) {
-  // Enough refused lines that the program is still writing when the reader stops after 1000
-  // bytes.
-  testing::PipedRun closing_early;
-  closing_early.read_output_up_to = 1000;
-  const testing::Finished finished = run_piped(repeated("x\n", 10000), closing_early);
-  EXPECT_EQ(finished.output.size(), 1000u);
-  EXPECT_EQ(finished.errors, "cubic: cannot write the output: Broken pipe\n");
-  EXPECT_EQ(finished.status, 1);
+// A reader that goes away ends the program as it ends any filter in a pipeline: killed by SIGPIPE,
+// without a word, so that the shell sees 141. A parent that ignores SIGPIPE asks for the failed
+// write instead, which is reported like any other.
+TEST(PipedSession, EndsBySigpipeWhenTheReaderGoesAway) {
+  struct Case {
+    std::vector<std::string> wrapper;
+    const char* errors;
+    int status;
+    int signal_number;
+  };
+  const Case cases[] = {
+      {{}, "", 128 + SIGPIPE, SIGPIPE},
+      {{"bash", "-c", "trap '' PIPE; exec \"$0\" \"$@\""},
+       "cubic: cannot write the output: Broken pipe\n",
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrapper.empty() ? "SIGPIPE as a shell leaves it" : "SIGPIPE ignored");
+    // Enough refused lines that the program is still writing when the reader stops after 1000
+    // bytes.
+    testing::PipedRun closing_early;
+    closing_early.wrapper = c.wrapper;
+    closing_early.read_output_up_to = 1000;
+    const testing::Finished finished = run_piped(repeated("x\n", 10000), closing_early);
+    EXPECT_EQ(finished.output.size(), 1000u);
+    EXPECT_EQ(finished.errors, c.errors);
+    EXPECT_EQ(finished.status, c.status);
+    EXPECT_EQ(finished.signal_number, c.signal_number);
+  }
+}
+
+// ---- Descriptors and limits a parent may leave as they are ------------------------------------
+
+// The large blocks of input and output live on the heap, so a stack of 64 KiB is plenty.
+TEST(PipedSession, RunsOnASmallStack) {
+  testing::PipedRun small_stack;
+  small_stack.wrapper = {"bash", "-c", "ulimit -s 64 && exec \"$0\" \"$@\""};
+  const testing::Finished finished = run_piped("1,-6,11,-6\ny\n1,-6,11,-6\nn\n", small_stack);
+  EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" +
+                                 pass("1,-6,11,-6", THREE_REAL_123) + "no\n");
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+// A non-blocking input with nothing in it yet is not the end of the input: the answer comes
+// only once the question has been read.
+TEST(PipedSession, WaitsForANonBlockingInput) {
+  testing::PipedRun nonblocking;
+  nonblocking.nonblocking = true;
+  nonblocking.hold_input_until = QUESTION;
+  nonblocking.later_input = "n\n";
+  const testing::Finished finished = run_piped("1,-6,11,-6\n", nonblocking);
+  EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_REAL_123) + "no\n");
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+// A non-blocking output that a reader empties more slowly than the program fills it is waited
+// for, not taken as failed.
+TEST(PipedSession, WaitsForANonBlockingOutput) {
+  const std::string one = pass("1,-6,11,-6", THREE_REAL_123);
+  const std::string input = repeated("1,-6,11,-6\ny\n", 2000) + "1,-6,11,-6\nn\n";
+  const std::string screen = repeated(one + "yes\n", 2000) + one + "no\n";
+  testing::PipedRun nonblocking;
+  nonblocking.nonblocking = true;
+  nonblocking.slow_reader = true;
+  const testing::Finished finished = run_piped(input, nonblocking);
+  EXPECT_EQ(finished.output, screen);
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
 }
 
 // ---- Hostile input ------------------------------------------------------------------------------

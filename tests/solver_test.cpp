@@ -144,6 +144,22 @@ const ReportCase REPORT_CASES[] = {
      "x1  = 3301929\n"
      "x2,3=-1650964 +/- i * 2859554\n"},
     {"JustBeyondFitting", {1, 0, 0, -3.7e19f}, "coefficients out of range\n"},
+    // a * 3 overflows, which would make b / (a * 3) and c / (a * 3) zero and drop b and c.
+    {"LeadingCoefficientTimesThreeOverflows", {3e38f, 3e38f, 0, 0}, "coefficients out of range\n"},
+    {"LeadingCoefficientTimesThreeOverflowsAllFour",
+     {2e38f, -2e38f, -2e38f, 2e38f},
+     "coefficients out of range\n"},
+    {"NegativeLeadingCoefficientTimesThreeOverflows",
+     {-1.2e38f, 1, 0, 0},
+     "coefficients out of range\n"},
+    // The largest a whose triple still fits keeps b and c; the next Real up does not fit.
+    {"LargestLeadingCoefficientWhoseTripleFits",
+     {1.13427449e38f, 1.13427449e38f, 0, 0},
+     "1 separate and 2 identical real roots:\n"
+     "x1=-1         x2=x3= 0\n"},
+    {"JustBeyondTheLargestLeadingCoefficient",
+     {1.13427459e38f, 1.13427459e38f, 0, 0},
+     "coefficients out of range\n"},
 };
 
 class Report : public ::testing::TestWithParam<ReportCase> {};

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,15 +25,19 @@ namespace cubic::testing {
 
 namespace {
 
-// The terminal description the program sees, fixed so that the line editor's output is the same
-// on every machine. vt100 moves the cursor with a handful of sequences that screen_lines knows.
-constexpr const char* TERMINAL_TYPE = "vt100";
-
+// The terminal description the program sees by default, fixed so that the line editor's output is
+// the same on every machine. vt100 moves the cursor with a handful of sequences that screen_lines
+// knows.
 // The job-control shell, in the child that leads the terminal's session: it starts the program as
 // a foreground job in a process group of its own and reports on `report` when the program stops
 // ('T'); a byte on `control` then puts it back in the foreground and continues it. A process
 // group whose leader has no parent in the session would ignore Ctrl-Z; this one has the shell.
-[[noreturn]] void run_shell(int slave, int output, int control, int report) {
+// Like a shell it writes a line when the job stops, and the job's name when `fg` continues it.
+// When the program ends, the shell reports its wait status on `report` ('E' and the status).
+constexpr const char* STOPPED_LINE = "\n[1]+  Stopped  cubic\n";
+constexpr const char* CONTINUED_LINE = "cubic\n";
+[[noreturn]] void run_shell(int slave, int output, int control, int report,
+                            const TerminalSession::Setup& setup) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   const pid_t program = fork();
@@ -49,7 +55,17 @@ constexpr const char* TERMINAL_TYPE = "vt100";
     }
     close(control);
     close(report);
-    setenv("TERM", TERMINAL_TYPE, 1);
+    std::signal(SIGPIPE, SIG_DFL);  // as a shell starts a command, whatever the test ignores
+    setenv("TERM", setup.terminal_type.c_str(), 1);
+#ifdef CUBIC_SANITIZED
+    // The sanitizer would take the fault signals that the program's own handlers are tested with.
+    setenv("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0", 1);
+#endif
+    for (const int signal_number : setup.ignored_signals) {
+      std::signal(signal_number, SIG_IGN);
+    }
+    const rlimit no_core{0, 0};  // a program ended by a fault signal writes no core file here
+    setrlimit(RLIMIT_CORE, &no_core);
     execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -63,31 +79,49 @@ constexpr const char* TERMINAL_TYPE = "vt100";
     }
     if (WIFSTOPPED(status)) {
       tcsetpgrp(slave, getpgrp());
+      written = write(slave, STOPPED_LINE, std::strlen(STOPPED_LINE));
       written = write(report, "T", 1);
       char go = 0;
       if (read(control, &go, 1) != 1) {
         _exit(126);
       }
+      written = write(slave, CONTINUED_LINE, std::strlen(CONTINUED_LINE));
       tcsetpgrp(slave, program);
       kill(-program, SIGCONT);
       continue;
     }
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    written = write(report, "E", 1);
+    written = write(report, &status, sizeof status);
+    _exit(0);
   }
 }
 
 }  // namespace
 
-TerminalSession::TerminalSession(Output output) {
+TerminalSession::TerminalSession(Output output, const std::function<void(int terminal)>& prepare)
+    : TerminalSession([&] {
+        Setup setup;
+        setup.output = output;
+        setup.prepare = prepare;
+        return setup;
+      }()) {}
+
+TerminalSession::TerminalSession(const Setup& setup) : window_{setup.columns, setup.rows} {
   std::array<char, 128> name{};
   int control[2];
   int report[2];
   int piped[2] = {-1, -1};
-  if (openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0 || pipe(control) != 0 ||
-      pipe(report) != 0 || (output == Output::Pipe && pipe(piped) != 0)) {
+  winsize window{};
+  window.ws_col = setup.columns;
+  window.ws_row = setup.rows;
+  if (openpty(&master_, &slave_, name.data(), nullptr, &window) != 0 || pipe(control) != 0 ||
+      pipe(report) != 0 || (setup.output == Output::Pipe && pipe(piped) != 0)) {
     std::abort();
   }
   slave_name_ = name.data();
+  if (setup.prepare) {
+    setup.prepare(slave_);
+  }
   settings_at_start_ = settings();
   shell_ = fork();
   if (shell_ == 0) {
@@ -97,7 +131,7 @@ TerminalSession::TerminalSession(Output output) {
     if (piped[0] >= 0) {
       close(piped[0]);
     }
-    run_shell(slave_, piped[1], control[0], report[1]);
+    run_shell(slave_, piped[1], control[0], report[1], setup);
   }
   close(control[0]);
   close(report[1]);
@@ -134,6 +168,13 @@ std::string TerminalSession::piped_output() {
     all.append(chunk, static_cast<std::size_t>(n));
   }
   return all;
+}
+
+void TerminalSession::close_piped_output() {
+  if (output_pipe_ >= 0) {
+    close(output_pipe_);
+    output_pipe_ = -1;
+  }
 }
 
 void TerminalSession::type(std::string_view keys) {
@@ -248,10 +289,19 @@ void TerminalSession::resume() {
   [[maybe_unused]] const auto written = write(to_shell_, "f", 1);
 }
 
+void TerminalSession::resize(unsigned short columns, unsigned short rows) {
+  read_some(0);  // what the program wrote before is wrapped at the old width
+  winsize window{};
+  window.ws_col = columns;
+  window.ws_row = rows;
+  ioctl(master_, TIOCSWINSZ, &window);
+  resizes_.emplace_back(screen_.size(), Window{columns, rows});
+}
+
 int TerminalSession::finish() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (waitpid(shell_, &status, WNOHANG) == 0) {
+  int shell_status = 0;
+  while (waitpid(shell_, &shell_status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       return -1;
     }
@@ -260,29 +310,122 @@ int TerminalSession::finish() {
   shell_ = -1;
   while (read_some(50)) {
   }
+  // The shell's reports, stops and then the end, are all in the pipe by now.
+  std::string reports;
+  char chunk[64];
+  for (ssize_t n; (n = read(from_shell_, chunk, sizeof chunk)) > 0;) {
+    reports.append(chunk, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  if (reports.size() < 1 + sizeof status || reports[reports.size() - 1 - sizeof status] != 'E') {
+    return -1;
+  }
+  std::memcpy(&status, reports.data() + reports.size() - sizeof status, sizeof status);
+  ending_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::vector<std::string> TerminalSession::screen_lines() const {
-  std::vector<std::string> lines(1);
+long TerminalSession::peak_memory_kib() const {
+  return testing::peak_memory_kib(program_);
+}
+
+namespace {
+
+// The screen as rows of text, `width` cells wide (0: without bound), with the cursor.
+struct Screen {
+  std::size_t width;
+  std::size_t height;  // the rows in view: the last ones
+  std::vector<std::string> rows = {""};
+  std::vector<bool> wrapped = {false};  // the row goes on in the next one (automatic margins)
   std::size_t row = 0;
-  std::size_t column = 0;
-  auto put = [&](char c) {
-    std::string& line = lines[row];
+  std::size_t column = 0;  // equal to the width after the last cell is written: the wrap is due
+
+  void add_row() {
+    rows.emplace_back();
+    wrapped.push_back(false);
+  }
+
+  void put(char c) {
+    if (width > 0 && column >= width) {
+      wrapped[row] = true;
+      column = 0;
+      if (++row == rows.size()) {
+        add_row();
+      }
+    }
+    std::string& line = rows[row];
     if (line.size() <= column) {
       line.resize(column + 1, ' ');
     }
     line[column++] = c;
-  };
+  }
+
+  void line_feed() {
+    if (++row == rows.size()) {
+      add_row();
+    }
+    column = width > 0 ? std::min(column, width - 1) : column;
+  }
+
+  // A new width: rows that wrapped are joined and wrapped again, and the cursor keeps its place
+  // in the text.
+  void rewrap(std::size_t new_width) {
+    std::vector<std::string> lines;
+    std::size_t cursor_line = 0;
+    std::size_t cursor_offset = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const bool continued = r > 0 && wrapped[r - 1];
+      if (!continued) {
+        lines.emplace_back();
+      }
+      if (r == row) {
+        cursor_line = lines.size() - 1;
+        cursor_offset = lines.back().size() + column;
+      }
+      lines.back() += rows[r];
+    }
+    width = new_width;
+    rows.clear();
+    wrapped.clear();
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      const std::string& text = lines[l];
+      const std::size_t first = rows.size();
+      for (std::size_t at = 0; at == 0 || at < text.size(); at += width) {
+        rows.push_back(text.substr(at, width));
+        wrapped.push_back(at + width < text.size());
+      }
+      if (l == cursor_line) {
+        row = first + cursor_offset / width;
+        column = cursor_offset % width;
+        while (rows.size() <= row) {
+          wrapped.back() = true;
+          add_row();
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> TerminalSession::screen_lines() const {
+  Screen screen{window_.columns, window_.rows};
+  std::size_t next_resize = 0;
   for (std::size_t i = 0; i < screen_.size(); ++i) {
+    for (; next_resize < resizes_.size() && resizes_[next_resize].first == i; ++next_resize) {
+      screen.height = resizes_[next_resize].second.rows;
+      screen.rewrap(resizes_[next_resize].second.columns);
+    }
     const char c = screen_[i];
+    std::size_t& column = screen.column;
     if (c == '\r') {
       column = 0;
     } else if (c == '\n') {
-      if (++row == lines.size()) {
-        lines.emplace_back();
-      }
+      screen.line_feed();
     } else if (c == '\b') {
+      if (screen.width > 0 && column >= screen.width) {
+        column = screen.width - 1;
+      }
       column -= column > 0 ? 1 : 0;
     } else if (c == '\0' || c == '\a') {
       // padding and the bell leave the screen as it is
@@ -297,34 +440,85 @@ std::vector<std::string> TerminalSession::screen_lines() const {
       }
       const std::string digits = screen_.substr(i + 2, end - i - 2);
       const std::size_t n = digits.empty() ? 1 : std::stoul(digits);
-      std::string& line = lines[row];
+      const std::size_t last = screen.width > 0 ? screen.width - 1 : std::string::npos;
+      std::string& line = screen.rows[screen.row];
       switch (screen_[end]) {
+        case 'H': {  // cursor to a row and column of the rows in view, counted from 1
+          const std::size_t semicolon = digits.find(';');
+          const std::size_t to_row = digits.empty() ? 1 : std::stoul(digits);
+          const std::size_t to_column =
+              semicolon == std::string::npos ? 1 : std::stoul(digits.substr(semicolon + 1));
+          const std::size_t top = screen.rows.size() > screen.height && screen.height > 0
+                                      ? screen.rows.size() - screen.height
+                                      : 0;
+          screen.row = top + to_row - 1;
+          while (screen.rows.size() <= screen.row) {
+            screen.add_row();
+          }
+          column = std::min(to_column - 1, last);
+          break;
+        }
+        case 'A':  // cursor up
+          screen.row -= std::min(screen.row, n);
+          column = std::min(column, last);
+          break;
         case 'C':  // cursor right
-          column += n;
+          column = std::min(column + n, last);
           break;
         case 'D':  // cursor left
+          column = std::min(column, last);
           column -= std::min(column, n);
           break;
         case 'G':  // cursor to a column, counted from 1
-          column = n - 1;
+          column = std::min(n - 1, last);
           break;
-        case 'K':  // erase to the end of the line
+        case 'J':  // erase to the end of the screen
           if (digits.empty() || digits == "0") {
+            line.resize(std::min(line.size(), column));
+            for (std::size_t r = screen.row; r < screen.rows.size(); ++r) {
+              screen.wrapped[r] = false;
+              if (r > screen.row) {
+                screen.rows[r].clear();
+              }
+            }
+            break;
+          }
+          [[fallthrough]];
+        case 'K':  // erase to the end of the line
+          if (screen_[end] == 'K' && (digits.empty() || digits == "0")) {
             line.resize(std::min(line.size(), column));
             break;
           }
           [[fallthrough]];
         default:
           for (const char shown : "<ESC" + screen_.substr(i + 1, end - i) + ">") {
-            put(shown);
+            screen.put(shown);
           }
       }
       i = end;
     } else {
-      put(c);
+      screen.put(c);
     }
   }
-  return lines;
+  for (std::string& line : screen.rows) {
+    line.erase(line.find_last_not_of(' ') + 1);
+  }
+  // Empty rows below the cursor, left by an erasure, show nothing.
+  while (screen.rows.size() > screen.row + 1 && screen.rows.back().empty()) {
+    screen.rows.pop_back();
+  }
+  return screen.rows;
+}
+
+std::vector<std::string> TerminalSession::last_screen_lines(std::size_t count) const {
+  const std::vector<std::string> lines = screen_lines();
+  return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
+}
+
+int TerminalSession::unread_keys() const {
+  int count = -1;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
 }
 
 std::string TerminalSession::settings() const {

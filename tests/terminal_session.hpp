@@ -1,8 +1,10 @@
 // Runs the program itself on a pseudo-terminal.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/piped_program.hpp"
@@ -11,13 +13,29 @@ namespace cubic::testing {
 
 // The program on a pseudo-terminal of its own, as a person at a terminal would run it: a small
 // job-control shell leads the terminal's session and runs the program as its foreground job, so
-// that Ctrl-Z stops the program and resume() continues it, as `fg` would.
+// that Ctrl-Z stops the program and resume() continues it, as `fg` would. As shells do, it writes
+// "[1]+  Stopped  cubic" on a line of its own when the program stops and "cubic" when it goes on.
 class TerminalSession {
  public:
   // Where the program's standard output goes; its input and standard error are the terminal.
   enum class Output { Terminal, Pipe };
 
-  explicit TerminalSession(Output output = Output::Terminal);
+  // How the program is started: where its output goes, the size of the terminal's window, the
+  // terminal type it is told (TERM), the signals its parent has it ignore (as nohup does), and a
+  // function called with the terminal before the program starts, to leave it in a state the
+  // program must cope with (its settings, its descriptor's flags).
+  struct Setup {
+    Output output = Output::Terminal;
+    unsigned short columns = 80;
+    unsigned short rows = 24;
+    std::string terminal_type = "vt100";
+    std::vector<int> ignored_signals;
+    std::function<void(int terminal)> prepare;
+  };
+
+  explicit TerminalSession(Output output = Output::Terminal,
+                           const std::function<void(int terminal)>& prepare = nullptr);
+  explicit TerminalSession(const Setup& setup);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();
@@ -45,9 +63,18 @@ class TerminalSession {
   bool wait_until_stopped();
   // Gives the terminal back to the program and continues it, as `fg` does.
   void resume();
+  // Gives the window a new size, as a person dragging its corner does; the program is told by
+  // SIGWINCH, and screen_lines wraps the rows anew from here on, as terminals today do.
+  void resize(unsigned short columns, unsigned short rows);
   // Waits for the program to end; its exit status, or 128 + the signal that ended it.
   int finish();
+  // After finish(): the signal that ended the program, or 0 if it exited.
+  int ending_signal() const { return ending_signal_; }
+  // The program's peak resident memory so far, in KiB.
+  long peak_memory_kib() const;
 
+  // The bytes typed that nobody has read yet: what a shell would read next.
+  int unread_keys() const;
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
   // The settings as the terminal had them before the program started.
@@ -55,12 +82,18 @@ class TerminalSession {
   // With Output::Pipe: what the program wrote to standard output, read to its end (call it after
   // finish()).
   std::string piped_output();
+  // With Output::Pipe: stops reading the program's standard output, as a reader that goes away.
+  void close_piped_output();
   // All the bytes the program and the terminal's echo put on the screen.
   const std::string& screen() const { return screen_; }
   // The lines the screen shows once the line editor's cursor movements and erasures have been
-  // carried out. An unknown control sequence appears in the text as <ESC...>, so that a test
-  // comparing lines fails on it.
+  // carried out, in rows of the window's width (a row that is full goes on in the next, as with
+  // automatic margins), without the spaces at their ends and the empty rows below the cursor,
+  // which nobody sees. An unknown control
+  // sequence appears in the text as <ESC...>, so that a test comparing lines fails on it.
   std::vector<std::string> screen_lines() const;
+  // The last `count` of them (all, if there are fewer).
+  std::vector<std::string> last_screen_lines(std::size_t count) const;
 
  private:
   bool read_some(int milliseconds);
@@ -76,6 +109,14 @@ class TerminalSession {
   int output_pipe_ = -1;
   std::string screen_;
   std::size_t seen_ = 0;  // how much of the screen wait_for and settle have passed
+  // The window's size from the start, and each change of it with the length of the screen then.
+  struct Window {
+    std::size_t columns;
+    std::size_t rows;
+  };
+  Window window_;
+  std::vector<std::pair<std::size_t, Window>> resizes_;
+  int ending_signal_ = 0;
 };
 
 }  // namespace cubic::testing

@@ -17,6 +17,11 @@ using testing::TerminalSession;
 
 const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
 const std::string QUESTION = "Solve another equation? (Y/N) : ";
+// The question as screen_lines shows it: the space at its end does not show.
+const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+// What the job-control shell of the session writes when the program stops and goes on.
+const std::string STOPPED = "[1]+  Stopped  cubic";
+const std::string CONTINUED = "cubic";
 
 TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   TerminalSession session;
@@ -46,23 +51,18 @@ TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
 const char* const UP = "\x1b[A";
 const char* const DOWN = "\x1b[B";
 const char* const RIGHT = "\x1b[C";
+const char* const LEFT = "\x1b[D";
 const char* const HOME = "\x1b[H";
 const char* const END = "\x1b[F";
 const char* const DELETE = "\x1b[3~";
 const char* const BACKSPACE = "\x7f";
 const char* const CTRL_U = "\x15";
 
-// The last `count` lines of the screen as a person sees them.
-std::vector<std::string> last_lines(const TerminalSession& session, std::size_t count) {
-  const std::vector<std::string> lines = session.screen_lines();
-  return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
-}
-
 // A person solves an equation, then calls it back with the up arrow, changes two digits and
 // solves the new one; the screen shows only the prompt and the line as finally typed.
 TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
   const std::vector<std::string> edited = {
-      PROMPT + "1,-6,12,-8", "", "three identical real roots:", "x1=x2=x3= 2", "", QUESTION,
+      PROMPT + "1,-6,12,-8", "", "three identical real roots:", "x1=x2=x3= 2", "", QUESTION_SHOWN,
   };
   TerminalSession session;
   const std::string before = session.settings_at_start();
@@ -81,7 +81,7 @@ TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
   session.type(std::string(HOME) + RIGHT + RIGHT + RIGHT + RIGHT + RIGHT + DELETE + RIGHT + "2" +
                END + BACKSPACE + "8\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(last_lines(session, 6), edited);
+  EXPECT_EQ(session.last_screen_lines(6), edited);
 
   // Up twice goes back to the first line, down once forward to the second.
   ASSERT_TRUE(session.wait_for_key_mode());
@@ -91,7 +91,7 @@ TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
   ASSERT_TRUE(session.wait_for_last_line(PROMPT + "1,-6,11,-6"));
   session.type(std::string(DOWN) + "\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(last_lines(session, 6), edited);
+  EXPECT_EQ(session.last_screen_lines(6), edited);
 
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
@@ -124,14 +124,15 @@ TEST(Terminal, WithTheOutputElsewhereTheTerminalEchoesTheLine) {
 
 // ---- Suspending with Ctrl-Z ---------------------------------------------------------------------
 
-// Ctrl-Z hands the terminal back as it was found; `fg` continues in the mode the program was in,
-// with nothing written, and the program goes on where it stood.
+// Ctrl-Z hands the terminal back as it was found; `fg` continues in the mode the program was in
+// and draws the prompt and the line again on a line of their own, below whatever the shell wrote,
+// with the cursor where it was in the line; the program goes on where it stood.
 TEST(Terminal, CtrlZAtThePromptKeepsTheLineBeingTyped) {
   TerminalSession session;
   const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,-6,1");
-  ASSERT_TRUE(session.wait_for("1,-6,1"));
+  session.type(std::string("1,-6,-6") + LEFT + LEFT);
+  ASSERT_TRUE(session.wait_for("1,-6,-6"));
   const std::string editing = session.settings();
   ASSERT_NE(editing, before) << "the line editor has the terminal";
   session.type("\x1a");
@@ -139,18 +140,22 @@ TEST(Terminal, CtrlZAtThePromptKeepsTheLineBeingTyped) {
   EXPECT_EQ(session.settings(), before);
   session.resume();
   ASSERT_TRUE(session.wait_for_settings(editing));
-  EXPECT_EQ(session.settle(300), "");
-  session.type("1,-6\r");
-  ASSERT_TRUE(session.wait_for(
-      "\r\n\r\nthree separate real roots:\r\nx1= 1         x2= 3         x3= 2\r\n"));
+  ASSERT_TRUE(session.wait_for(PROMPT + "1,-6,-6"));
+  session.settle(200);
+  EXPECT_EQ(session.last_screen_lines(4),
+            (std::vector<std::string>{PROMPT + "1,-6,-6", STOPPED, CONTINUED, PROMPT + "1,-6,-6"}));
+  session.type("11,\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  EXPECT_EQ(
+      session.last_screen_lines(7),
+      (std::vector<std::string>{CONTINUED, PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.settings(), before);
 }
 
-TEST(Terminal, CtrlZAtTheQuestionResumesReadingSingleKeys) {
+TEST(Terminal, CtrlZAtTheQuestionAsksAgainAndReadsSingleKeys) {
   TerminalSession session;
   const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
@@ -163,9 +168,11 @@ TEST(Terminal, CtrlZAtTheQuestionResumesReadingSingleKeys) {
   EXPECT_EQ(session.settings(), before);
   session.resume();
   ASSERT_TRUE(session.wait_for_settings(keys));
-  EXPECT_EQ(session.settle(300), "");
+  ASSERT_TRUE(session.wait_for(QUESTION));
   session.type("x");  // still ignored, still not shown
   EXPECT_EQ(session.settle(200), "");
+  EXPECT_EQ(session.last_screen_lines(4),
+            (std::vector<std::string>{QUESTION_SHOWN, STOPPED, CONTINUED, QUESTION_SHOWN}));
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
@@ -221,6 +228,8 @@ TEST_P(TerminalEnding, LeavesTheTerminalAsItWasFound) {
     session.send_signal(ending.signal_number);
   }
   EXPECT_EQ(session.finish(), ending.status);
+  EXPECT_EQ(session.ending_signal(), ending.status > 128 ? ending.status - 128 : 0)
+      << "a signal ends the program by itself, for the parent to see";
   EXPECT_TRUE(session.screen().ends_with("\r\n")) << "the line is ended";
   EXPECT_EQ(session.settings(), before);
 }
@@ -241,6 +250,7 @@ TEST(Terminal, ASignalEndsTheProgramInTheMiddleOfItsOutput) {
   ASSERT_TRUE(session.wait_until_writing());
   session.send_signal(SIGTERM);
   EXPECT_EQ(session.finish(), 128 + SIGTERM);
+  EXPECT_EQ(session.ending_signal(), SIGTERM);
   EXPECT_EQ(session.settings(), before);
 }
 

@@ -15,12 +15,36 @@ namespace cubic {
 
 namespace {
 
-constexpr char ESCAPE = '\x1b';
+constexpr int ESCAPE = '\x1b';
+
+// Takes the rest of the sequence that a key sends after its ESC, as far as it has arrived: ESC [
+// with parameters and a final byte (ESC [ [ and a letter on the Linux console), ESC O with a
+// final byte, or ESC and one more key, as Alt sends it.
+void skip_escape_sequence(detail::Input& input) {
+  int byte = input.next_waiting_byte();
+  if (byte == '[') {
+    byte = input.next_waiting_byte();
+    if (byte == '[') {
+      input.next_waiting_byte();
+      return;
+    }
+    while (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates; the final ends it
+      byte = input.next_waiting_byte();
+    }
+  } else if (byte == 'O') {
+    do {
+      byte = input.next_waiting_byte();
+    } while (byte >= 0x30 && byte <= 0x3f);
+  } else if (byte == ESCAPE) {
+    skip_escape_sequence(input);  // Alt with a key that sends a sequence itself
+  }
+}
 
 }  // namespace
 
 Console::Console(int input_fd, int output_fd)
     : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+  line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   detail::install_handlers_once();
   const bool output_is_terminal = isatty(output_fd) == 1;
   detail::note_output(output_fd, output_is_terminal);
@@ -31,10 +55,9 @@ Console::Console(int input_fd, int output_fd)
   // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
   // instead of the person: then the terminal's own line mode reads the line, as it always has.
   if (input_is_terminal_ && output_is_terminal) {
-    editor_ = std::make_unique<detail::LineEditor>(input_fd, output_fd);
-    if (!editor_->ready()) {
-      editor_.reset();
-    }
+    editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
+    detail::keep_terminal_quiet();
+    detail::rest_terminal();
   }
 }
 
@@ -44,35 +67,13 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-void Console::write_text(std::string_view text, Separator separator) {
-  if (!text.empty()) {  // the empty text of an empty line adds only its line end
-    output_.put(text);
-  }
-  column_ += text.size();
-  apply_separator(separator);
-}
-
+// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
+// varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  write_text(detail::format_number(value), separator);
-}
-
-void Console::apply_separator(Separator separator) {
-  switch (separator) {
-    case Separator::Adjacent:
-      break;
-    case Separator::NextZone: {
-      const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
-      static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                                  ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-      output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
-      column_ = next;
-      break;
-    }
-    case Separator::EndLine:
-      output_.put_line_end();
-      column_ = 0;
-      break;
-  }
+  const std::size_t length = detail::format_number(value, output_.room(detail::NUMBER_TEXT_ROOM));
+  output_.commit(length);
+  column_ += length;
+  apply_separator(separator);
 }
 
 void Console::flush() {
@@ -100,22 +101,19 @@ void Console::echo_line(std::string_view line) {
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
-  if (input_is_terminal_) {
-    input_.drop_bytes();  // keys typed at the question are not part of the line
-  } else if (key_line_open_) {
-    input_.skip_rest_of_line();  // "yes" answers with its y; the rest of that line is not a
-                                 // coefficient line
+  if (key_line_open_) {
+    skip_after_key();
   }
   key_line_open_ = false;
 
-  std::string line;
+  std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
-    if (editor_) {
+    if (editor_ && editor_->usable()) {
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);
-      ending = input_.take_line(line);
+      ending = take_line(line);
     }
     if (ending == detail::LineEnd::Nothing) {
       end_program();
@@ -135,6 +133,22 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
   }
 }
 
+// Without the editor, a terminal's own line mode assembles and shows the line, whatever mode the
+// terminal was found in: a program before may have left it reading single bytes, even without
+// waiting for them.
+detail::LineEnd Console::take_line(std::string& line) {
+  if (!input_is_terminal_) {
+    return input_.take_line(line);
+  }
+  flush();
+  // From the settings found: between reads the terminal may rest in key mode (see rest_terminal).
+  detail::restore_terminal();
+  detail::enter_line_mode();
+  const detail::LineEnd ending = input_.take_line(line);
+  detail::rest_terminal();
+  return ending;
+}
+
 // The editor draws the prompt itself, so that it can redraw it with the line; what the Console
 // gathered before goes out first, and the prompt counts as written for the output position.
 detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
@@ -142,9 +156,8 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   column_ += prompt.size();
   detail::note_output_mid_line(true);
   const detail::LineEnd ending = editor_->read(prompt, line);
-  // The editor leaves the terminal in a line mode of its own making; outside the editor the
-  // terminal is exactly as it was found.
-  detail::restore_terminal();
+  // The editor leaves the terminal in a line mode of its own making.
+  detail::rest_terminal();
   if (ending == detail::LineEnd::Newline) {
     detail::note_output_mid_line(false);
     editor_->remember(line);
@@ -158,31 +171,66 @@ std::string Console::read_key() {
   int byte = -1;
   if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
-    // one at a time the screen, and what a signal handler knows of it, is complete.
+    // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
+    // the shell's lines stand below it: it is written again on a line of its own.
+    const std::string question(output_.tail(column_));
+    detail::take_continued();
     flush();
     detail::enter_key_mode();
-    byte = input_.next_byte();
-    detail::restore_terminal();
+    for (detail::Wait waited;
+         (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
+      if (waited == detail::Wait::Continued && editor_) {
+        output_.put(detail::fresh_line(input_.fd()));
+        output_.put(question);
+        flush();
+      }
+    }
+    byte = read_terminal_key();
+    detail::rest_terminal();
+  } else if (input_is_terminal_) {
+    byte = read_terminal_key();
   } else {
     byte = input_.next_byte();
   }
-  if (input_is_terminal_) {
-    if (byte == ESCAPE) {
-      input_.drop_bytes();  // the rest of an arrow's or function key's sequence
-    }
-    if (byte == detail::saved_terminal_settings().c_cc[VEOF]) {
-      byte = -1;  // Ctrl-D at the question ends the input as it does at the prompt
-    }
-  } else {
-    key_line_open_ = byte != '\n';
-  }
+  key_line_open_ = byte >= 0 && byte != '\n';
   if (byte < 0) {
     end_program();
   }
   return std::string(1, static_cast<char>(byte));
 }
 
+// One key from the terminal, of which only its own bytes are read: keys typed ahead stay for the
+// prompt. A key that sends a sequence gives its ESC, which answers nothing.
+int Console::read_terminal_key() {
+  const int byte = input_.next_byte();
+  if (byte == ESCAPE) {
+    skip_escape_sequence(input_);
+  }
+  // Ctrl-D at the question ends the input as it does at the prompt; with the end-of-file
+  // character switched off (_POSIX_VDISABLE), no key does.
+  const cc_t end_key = detail::saved_terminal_settings().c_cc[VEOF];
+  if (end_key != _POSIX_VDISABLE && byte == end_key) {
+    return -1;
+  }
+  return byte;
+}
+
+// What follows the key that answered the question on its line is not a coefficient line. From a
+// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is the line end
+// that came with the key, as when "y" and Enter are pasted; any other key typed ahead is meant
+// for the prompt and shown there.
+void Console::skip_after_key() {
+  if (!input_is_terminal_) {
+    input_.skip_rest_of_line();
+  } else if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
+    input_.take_waiting('\n');
+  }
+}
+
 void Console::end_program() {
+  if (key_line_open_ && input_is_terminal_) {
+    skip_after_key();  // the line end after "n" is not a command for the shell
+  }
   if (column_ != 0) {
     apply_separator(Separator::EndLine);
   }

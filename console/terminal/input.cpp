@@ -1,15 +1,50 @@
 #include "console/terminal/input.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
 
 namespace cubic::detail {
 
-Input::Input(int fd, Output& output) : fd_(fd), output_(output), bytes_(new char[BLOCK_SIZE]) {}
+Input::Input(int fd, Output& output)
+    : fd_(fd),
+      output_(output),
+      read_size_(isatty(fd) == 1 ? 1 : BLOCK_SIZE),
+      bytes_(new char[BLOCK_SIZE]) {}
+
+bool Input::fill(bool wait) {
+  for (;;) {
+    pollfd polled{fd_, POLLIN, 0};
+    if (!wait && poll(&polled, 1, 0) != 1) {
+      return false;  // nothing has arrived (an interrupted look counts as nothing)
+    }
+    const ssize_t got = read(fd_, bytes_.get(), read_size_);
+    if (got > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor that a parent left non-blocking: wait for input as a blocking read would.
+      if (wait) {
+        poll(&polled, 1, -1);
+        continue;
+      }
+      return false;
+    }
+    // End of input, or an input that cannot be read any more (a terminal that hung up).
+    ended_ = true;
+    return false;
+  }
+}
 
 int Input::next_byte() {
   if (begin_ == end_) {
@@ -17,39 +52,61 @@ int Input::next_byte() {
       return -1;
     }
     output_.flush();  // about to wait: what was written so far must be on the screen first
-    ssize_t got = 0;
-    do {
-      got = read(fd_, bytes_.get(), BLOCK_SIZE);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-      // End of input, or an input that cannot be read any more (a terminal that hung up).
-      ended_ = true;
+    if (!fill(true)) {
       return -1;
     }
-    begin_ = 0;
-    end_ = static_cast<std::size_t>(got);
   }
   return static_cast<unsigned char>(bytes_[begin_++]);
 }
 
+int Input::next_waiting_byte() {
+  if (begin_ == end_ && (ended_ || !fill(false))) {
+    return -1;
+  }
+  return static_cast<unsigned char>(bytes_[begin_++]);
+}
+
+bool Input::take_waiting(char byte) {
+  if (begin_ == end_ && (ended_ || !fill(false))) {
+    return false;
+  }
+  if (bytes_[begin_] != byte) {
+    return false;
+  }
+  ++begin_;
+  return true;
+}
+
+// The bytes of a line are found with memchr and copied in one piece per block: most of a piped
+// session's input is coefficient lines, and taking them a byte at a time was the larger part of
+// reading them.
 LineEnd Input::take_line(std::string& line) {
   line.clear();
   bool cut = false;  // bytes were dropped, so the last byte kept is not the line's last
   LineEnd ending = LineEnd::Nothing;
   for (bool any = false;; any = true) {
-    const int byte = next_byte();
-    if (byte < 0) {
-      ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
-      break;
+    if (begin_ == end_) {
+      // next_byte fills the block, writing out the output first as before every wait; its byte
+      // is given back, so that the whole block is scanned below.
+      if (next_byte() < 0) {
+        ending = any ? LineEnd::EndOfInput : LineEnd::Nothing;
+        break;
+      }
+      --begin_;
     }
-    if (byte == '\n') {
+    const char* from = bytes_.get() + begin_;
+    const std::size_t available = end_ - begin_;
+    const auto* newline = static_cast<const char*>(std::memchr(from, '\n', available));
+    const std::size_t length =
+        newline != nullptr ? static_cast<std::size_t>(newline - from) : available;
+    const std::size_t room = MAX_LINE_LENGTH + 1 - line.size();  // line never holds more
+    line.append(from, length < room ? length : room);
+    cut = cut || length > room;
+    begin_ += length;
+    if (newline != nullptr) {
+      ++begin_;
       ending = LineEnd::Newline;
       break;
-    }
-    if (line.size() <= MAX_LINE_LENGTH) {
-      line += static_cast<char>(byte);
-    } else {
-      cut = true;
     }
   }
   // The carriage return of a CRLF line end goes before the length is judged, so that a line of

@@ -16,12 +16,20 @@ enum class LineEnd { Newline, EndOfInput, Nothing };
 // The input descriptor behind a block of bytes taken from it but not yet consumed. Before it waits
 // for more, what was gathered for output goes out, so that the screen is complete whenever the
 // program waits; while more input is at hand the output keeps gathering, so a piped session writes
-// in large blocks rather than once a prompt.
+// in large blocks rather than once a prompt. A terminal is read one byte at a time: keys typed
+// ahead stay with the terminal until the program comes to them, and whatever it leaves unread
+// goes to the shell after it ends. A descriptor left non-blocking is waited for, not taken as
+// ended.
 class Input {
  public:
   Input(int fd, Output& output);
 
   int next_byte();  // the next input byte, or -1 at the end of input
+
+  // The next byte if one has arrived already; -1 when none has (or the input has ended).
+  int next_waiting_byte();
+  // Takes the next byte if it has arrived already and is `byte`.
+  bool take_waiting(char byte);
 
   // Takes one line into `line`, without its line end (a carriage return before it included). Keeps
   // one byte more than a line may have, so that an over-long line is still known as such, and
@@ -30,17 +38,20 @@ class Input {
 
   void skip_rest_of_line();
 
-  // Whether bytes are at hand without a wait, and dropping them (keys typed at the question are
-  // not part of the coefficient line).
+  // Whether bytes taken from the descriptor are still unread.
   bool has_bytes() const { return begin_ != end_; }
-  void drop_bytes() { begin_ = end_; }
   bool ended() const { return ended_; }
+  int fd() const { return fd_; }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
+  // Reads into the empty block, waiting for input as long as `wait` says; false when nothing came.
+  bool fill(bool wait);
+
   int fd_;
   Output& output_;
+  std::size_t read_size_;          // 1 for a terminal, the whole block otherwise
   std::unique_ptr<char[]> bytes_;  // on the heap: the program must run on a small stack
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

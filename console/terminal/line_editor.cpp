@@ -1,21 +1,146 @@
 #include "console/terminal/line_editor.hpp"
 
 #include <histedit.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+#include <string>
+
 #include "console/terminal/number_parse.hpp"
+#include "console/terminal/terminal_state.hpp"
 
 namespace cubic::detail {
 
-LineEditor::LineEditor(int input_fd, int output_fd)
-    : input_(fdopen(dup(input_fd), "r")), output_(fdopen(dup(output_fd), "w")) {
-  if (input_ == nullptr || output_ == nullptr) {
-    return;
+namespace {
+
+winsize window_of(int fd) {
+  winsize window{};
+  if (ioctl(fd, TIOCGWINSZ, &window) != 0) {
+    window = {};
   }
-  editor_ = el_init_fd("cubic", input_, output_, stderr, input_fd, output_fd, STDERR_FILENO);
+  return window;
+}
+
+LineEditor& editor_of(EditLine* editor) {
+  void* data = nullptr;
+  el_get(editor, EL_CLIENTDATA, &data);
+  return *static_cast<LineEditor*>(data);
+}
+
+// The actions of the keys that move and erase, by the letter that ends their sequence (CSI or
+// SS3, bare or as "ESC [ 1 ; m letter" with a modifier m).
+struct LetterKey {
+  char letter;
+  const char* action;
+  const char* by_word;  // with Ctrl or Alt, where that moves by words
+};
+constexpr LetterKey LETTER_KEYS[] = {
+    {'A', "ed-prev-history", nullptr},     {'B', "ed-next-history", nullptr},
+    {'C', "ed-next-char", "em-next-word"}, {'D', "ed-prev-char", "ed-prev-word"},
+    {'H', "ed-move-to-beg", nullptr},      {'F', "ed-move-to-end", nullptr},
+};
+// F1 to F4, which end in these letters in the same forms.
+constexpr char FUNCTION_LETTERS[] = {'P', 'Q', 'R', 'S'};
+
+// The keys sent as "ESC [ n ~" or "ESC [ n ; m ~": Home, Insert, Delete, End, PageUp, PageDown
+// (1 to 8, in the VT220's and rxvt's numbering), and F1 to F20 (11 to 34).
+struct TildeKey {
+  int number;
+  const char* action;  // nullptr: the key does nothing here
+};
+constexpr TildeKey TILDE_KEYS[] = {
+    {1, "ed-move-to-beg"}, {2, nullptr},          {3, "ed-delete-next-char"},
+    {4, "ed-move-to-end"}, {5, nullptr},          {6, nullptr},
+    {7, "ed-move-to-beg"}, {8, "ed-move-to-end"}, {11, nullptr},
+    {12, nullptr},         {13, nullptr},         {14, nullptr},
+    {15, nullptr},         {17, nullptr},         {18, nullptr},
+    {19, nullptr},         {20, nullptr},         {21, nullptr},
+    {23, nullptr},         {24, nullptr},         {25, nullptr},
+    {26, nullptr},         {28, nullptr},         {29, nullptr},
+    {31, nullptr},         {32, nullptr},         {33, nullptr},
+    {34, nullptr},
+};
+
+// The modifiers as xterm numbers them: 2 Shift, 3 Alt, 4 Shift-Alt, 5 Ctrl, 6 Ctrl-Shift, 7
+// Ctrl-Alt, 8 Ctrl-Alt-Shift.
+constexpr int FIRST_MODIFIER = 2;
+constexpr int LAST_MODIFIER = 8;
+bool with_ctrl_or_alt(int modifier) {
+  return modifier != 2;
+}
+
+const char* const IGNORE = "cubic-ignore";
+
+// A capability string without its padding ("$<5>"), which a terminal today does not need.
+std::string without_padding(const char* text) {
+  std::string plain;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      while (*c != '\0' && *c != '>') {
+        ++c;
+      }
+      if (*c == '\0') {
+        break;
+      }
+    } else {
+      plain += *c;
+    }
+  }
+  return plain;
+}
+
+// The editor's output stream on the terminal. A terminal that a parent left non-blocking refuses a
+// write while its output is stopped (Ctrl-S) or full; the write waits for room then, as a
+// blocking one would, instead of losing what the editor draws. Other failures are left to the
+// editor, which goes on as if the bytes were shown.
+ssize_t write_waiting(void* cookie, const char* data, std::size_t size) {
+  const int fd = *static_cast<const int*>(cookie);
+  for (;;) {
+    const ssize_t written = write(fd, data, size);
+    if (written >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      return written;
+    }
+    if (errno != EINTR) {
+      pollfd polled{fd, POLLOUT, 0};
+      poll(&polled, 1, -1);
+    }
+  }
+}
+
+}  // namespace
+
+LineEditor::LineEditor(Input& input, int input_fd, int output_fd)
+    : keys_(input), input_fd_(input_fd), output_fd_(output_fd) {}
+
+bool LineEditor::usable() {
+  const winsize window = window_of(input_fd_);
+  if (window.ws_col > MAX_COLUMNS || window.ws_row > MAX_ROWS) {
+    return false;
+  }
+  if (!started_) {
+    started_ = true;
+    ready_ = start();
+  }
+  return ready_;
+}
+
+bool LineEditor::start() {
+  input_ = fdopen(dup(input_fd_), "r");
+  output_ = fopencookie(&output_fd_, "w", {nullptr, write_waiting, nullptr, nullptr});
+  // A terminal type without a description makes libedit say so and use a basic one; the basic
+  // one is what the program wants there too, without the remark on the screen.
+  quiet_ = std::fopen("/dev/null", "w");
+  if (input_ == nullptr || output_ == nullptr || quiet_ == nullptr) {
+    return false;
+  }
+  editor_ = el_init_fd("cubic", input_, output_, quiet_, input_fd_, output_fd_, fileno(quiet_));
   history_ = history_init();
   if (editor_ == nullptr || history_ == nullptr) {
-    return;
+    return false;
   }
   HistEvent event;
   history(history_, &event, H_SETSIZE, HISTORY_LINES);
@@ -23,22 +148,55 @@ LineEditor::LineEditor(int input_fd, int output_fd)
   el_set(editor_, EL_EDITOR, "emacs");
   // libedit's own handlers are left out: they would pass each signal on to the whole process
   // group and redraw from within the handler. The Console's handlers restore the terminal and
-  // end or suspend the program whether the editor is reading or not.
+  // end or suspend the program whether the editor is reading or not, and note what read_key
+  // draws again.
   el_set(editor_, EL_SIGNAL, 0);
   el_set(editor_, EL_CLIENTDATA, this);
   el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
   el_set(editor_, EL_HIST, history, history_);
-  // Keys that terminals send in more than one way, bound whatever the terminal description
-  // says; Ctrl-U erases up to the cursor, as it does in most line editors.
-  for (const char* home : {"\033[H", "\033OH", "\033[1~"}) {
-    el_set(editor_, EL_BIND, home, "ed-move-to-beg", nullptr);
+  el_set(editor_, EL_GETCFN, &LineEditor::read_key);
+  bind_keys();
+  // libedit puts the terminal into a line mode with echo when it starts and after each line;
+  // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
+  el_set(editor_, EL_SETTY, "-x", "-echo", nullptr);
+  rest_terminal();
+  return true;
+}
+
+// Keys that terminals send in more than one way are bound whatever the terminal description says,
+// and every other key of the keyboard's editing block and function row does nothing: libedit
+// would otherwise drop the start of a sequence it does not know and insert its rest ("~", "4~").
+// Ctrl-U erases up to the cursor and Ctrl-W the word before it, as in most line editors.
+void LineEditor::bind_keys() {
+  el_set(editor_, EL_ADDFN, IGNORE, "Does nothing", &LineEditor::ignore_key);
+  auto bind = [this](const std::string& keys, const char* action) {
+    el_set(editor_, EL_BIND, keys.c_str(), action == nullptr ? IGNORE : action, nullptr);
+  };
+  for (const LetterKey& key : LETTER_KEYS) {
+    bind(std::string("\033[") + key.letter, key.action);
+    bind(std::string("\033O") + key.letter, key.action);
+    for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
+      const bool by_word = key.by_word != nullptr && with_ctrl_or_alt(modifier);
+      bind("\033[1;" + std::to_string(modifier) + key.letter, by_word ? key.by_word : key.action);
+    }
   }
-  for (const char* end : {"\033[F", "\033OF", "\033[4~"}) {
-    el_set(editor_, EL_BIND, end, "ed-move-to-end", nullptr);
+  for (const char letter : FUNCTION_LETTERS) {
+    bind(std::string("\033O") + letter, nullptr);
+    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr);  // Linux console
+    for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
+      bind("\033[1;" + std::to_string(modifier) + letter, nullptr);
+    }
   }
-  el_set(editor_, EL_BIND, "\033[3~", "ed-delete-next-char", nullptr);
+  bind("\033[[E", nullptr);  // F5 on the Linux console
+  for (const TildeKey& key : TILDE_KEYS) {
+    const std::string start = "\033[" + std::to_string(key.number);
+    bind(start + '~', key.action);
+    for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
+      bind(start + ';' + std::to_string(modifier) + '~', key.action);
+    }
+  }
   el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
-  ready_ = true;
+  el_set(editor_, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
 }
 
 LineEditor::~LineEditor() {
@@ -48,7 +206,7 @@ LineEditor::~LineEditor() {
   if (history_ != nullptr) {
     history_end(history_);
   }
-  for (FILE* file : {input_, output_}) {
+  for (FILE* file : {input_, output_, quiet_}) {
     if (file != nullptr) {
       std::fclose(file);
     }
@@ -57,9 +215,7 @@ LineEditor::~LineEditor() {
 
 LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
   prompt_.assign(prompt);
-  // Without libedit's signal handlers nothing tells it of a change of the window's width; it
-  // looks again for each line.
-  el_resize(editor_);
+  take_continued();  // a stop before the prompt is drawn needs no second drawing
   int count = 0;
   const char* typed = el_gets(editor_, &count);
   line.clear();
@@ -83,9 +239,133 @@ void LineEditor::remember(const std::string& line) {
 }
 
 char* LineEditor::prompt_of(EditLine* editor) {
-  void* data = nullptr;
-  el_get(editor, EL_CLIENTDATA, &data);
-  return static_cast<LineEditor*>(data)->prompt_.data();
+  return editor_of(editor).prompt_.data();
+}
+
+unsigned char LineEditor::ignore_key(EditLine*, int) {
+  return CC_NORM;
+}
+
+// The editor's read of one key. It waits here rather than in read, so that after `fg` and after a
+// change of the window's size the prompt and the line are drawn again before the next key; the
+// signal handlers only note those. Bytes the Console took from the terminal and did not use (a key
+// typed ahead at the question) come first. One byte is read at a time: what follows the line end
+// belongs to the next read of the Console, at the question or at the next prompt.
+int LineEditor::read_key(EditLine* editor, wchar_t* key) {
+  LineEditor& self = editor_of(editor);
+  for (;;) {
+    if (self.keys_.has_bytes()) {
+      const char byte = static_cast<char>(self.keys_.next_byte());
+      std::mbstate_t state{};
+      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
+        return 1;
+      }
+      continue;
+    }
+    const Wait waited = wait_for_input(self.input_fd_);
+    if (waited != Wait::Input) {
+      self.draw_again(waited == Wait::Continued);
+      continue;
+    }
+    char byte = 0;
+    const ssize_t got = ::read(self.input_fd_, &byte, 1);
+    if (got == 1) {
+      // As libedit's own read does: a byte that is no character of the locale (the program sets
+      // none, so anything outside ASCII) is dropped.
+      std::mbstate_t state{};
+      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
+        return 1;
+      }
+      continue;
+    }
+    if (got == 0) {
+      *key = L'\0';
+      return 0;
+    }
+    if (errno != EINTR && errno != EAGAIN) {
+      *key = L'\0';
+      return -1;
+    }
+  }
+}
+
+// After `fg` the shell's lines stand below the line being typed: the prompt and the line start
+// afresh on a line of their own. After a change of width the terminal has wrapped the rows of the
+// line anew, as terminals today do, keeping the cursor at its place in the text: the prompt then
+// starts as many rows up as the text before the cursor fills at the new width, and from there
+// the old rows are erased before the line is drawn again at the new width.
+void LineEditor::draw_again(bool continued) {
+  if (continued) {
+    follow_window();
+    std::fputs(fresh_line(output_fd_).c_str(), output_);
+  } else {
+    int old_width = 0;
+    el_get(editor_, EL_GETTC, "co", &old_width);
+    const std::size_t before = cells_before_cursor(static_cast<std::size_t>(old_width));
+    if (!follow_window()) {
+      return;
+    }
+    int width = 0;
+    el_get(editor_, EL_GETTC, "co", &width);
+    const std::string up = capability("up");
+    const std::string clear_below = capability("cd");
+    if (up.empty() || clear_below.empty()) {
+      std::fputs(fresh_line(output_fd_).c_str(), output_);  // no way up: below the old rows
+    } else {
+      std::fputc('\r', output_);
+      for (std::size_t rows = before / static_cast<std::size_t>(width); rows > 0; --rows) {
+        std::fputs(up.c_str(), output_);
+      }
+      std::fputs(clear_below.c_str(), output_);
+    }
+  }
+  el_set(editor_, EL_REFRESH);
+}
+
+// Tells the editor the window's size, within the bounds of its display; false if that is what it
+// knew already.
+bool LineEditor::follow_window() {
+  const winsize window = window_of(input_fd_);
+  int columns = 0;
+  int rows = 0;
+  el_get(editor_, EL_GETTC, "co", &columns);
+  el_get(editor_, EL_GETTC, "li", &rows);
+  const int new_columns = window.ws_col == 0 ? columns : std::min<int>(window.ws_col, MAX_COLUMNS);
+  const int new_rows = window.ws_row == 0 ? rows : std::min<int>(window.ws_row, MAX_ROWS);
+  if (new_columns == columns && new_rows == rows) {
+    return false;
+  }
+  el_set(editor_, EL_SETTC, "co", std::to_string(new_columns).c_str(), nullptr);
+  el_set(editor_, EL_SETTC, "li", std::to_string(new_rows).c_str(), nullptr);
+  return true;
+}
+
+// How many cells of the screen the prompt and the line up to the cursor take, as the editor lays
+// them out in rows of `width`: a control character shows as ^X, a tab runs to the next multiple of
+// 8 within its row.
+std::size_t LineEditor::cells_before_cursor(std::size_t width) const {
+  const LineInfo* line = el_line(editor_);
+  std::size_t cells = prompt_.size();
+  for (const char* c = line->buffer; c < line->cursor; ++c) {
+    if (*c == '\t') {
+      do {
+        ++cells;
+      } while (width > 0 && cells % width % 8 != 0);
+    } else if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f) {
+      cells += 2;
+    } else {
+      ++cells;
+    }
+  }
+  return cells;
+}
+
+std::string LineEditor::capability(const char* name) const {
+  char* text = nullptr;
+  if (el_get(editor_, EL_GETTC, name, &text, nullptr) != 0 || text == nullptr) {
+    return "";
+  }
+  return without_padding(text);
 }
 
 }  // namespace cubic::detail

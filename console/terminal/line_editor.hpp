@@ -14,15 +14,21 @@ namespace cubic::detail {
 
 // libedit's editor in emacs mode on the program's own descriptors, with a history that lives only
 // as long as the program: no history file and no ~/.editrc are read or written, so every run
-// behaves the same.
+// behaves the same. The editor reads the keys through a function of ours, which draws the prompt
+// and the line again after `fg` and when the window changes its size.
 class LineEditor {
  public:
-  LineEditor(int input_fd, int output_fd);
+  // The editor takes its keys from `input` first, so that bytes the Console has taken from the
+  // terminal but not used yet come before those still waiting at the terminal.
+  LineEditor(Input& input, int input_fd, int output_fd);
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor();
 
-  bool ready() const { return ready_; }
+  // Whether the editor can take the next line. It starts on first use, and only in a window of at
+  // most MAX_COLUMNS x MAX_ROWS: its display holds every cell of the window, and it learns the
+  // size of a window anew for each line. In a larger one the terminal's own line mode reads it.
+  bool usable();
 
   // Shows the prompt and lets the line be typed and edited; gives the line without its line end,
   // cut to one byte more than a line may have.
@@ -34,14 +40,29 @@ class LineEditor {
 
  private:
   static constexpr int HISTORY_LINES = 100;
+  static constexpr unsigned MAX_COLUMNS = 1000;
+  static constexpr unsigned MAX_ROWS = 250;
 
+  bool start();
+  void bind_keys();
   static char* prompt_of(editline* editor);
+  static int read_key(editline* editor, wchar_t* key);
+  static unsigned char ignore_key(editline* editor, int key);
+  void draw_again(bool continued);
+  bool follow_window();
+  std::size_t cells_before_cursor(std::size_t width) const;
+  std::string capability(const char* name) const;
 
-  FILE* input_;
-  FILE* output_;
+  Input& keys_;
+  int input_fd_;
+  int output_fd_;
+  FILE* input_ = nullptr;
+  FILE* output_ = nullptr;
+  FILE* quiet_ = nullptr;  // where libedit's own remarks go: nowhere
   editline* editor_ = nullptr;
   struct history* history_ = nullptr;
   std::string prompt_;
+  bool started_ = false;
   bool ready_ = false;
 };
 

@@ -1,139 +1,174 @@
+// One formatter for every finite Real, in exact integer arithmetic: a piped session writes several
+// numbers a pass, and the library's general conversion (to seven significant digits, then laid
+// out) cost more than the rest of writing a report. tools/verify_number_format proves the text
+// equal to that of the library's correctly rounded conversion for every finite Real, and its
+// sampled part runs with the tests.
 #include "console/terminal/number_format.hpp"
 
+#include <array>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 namespace cubic::detail {
 
 namespace {
 
+__extension__ typedef unsigned __int128 Wide;  // GCC's and clang's 128-bit integer
+
+template <std::size_t N>
+constexpr std::array<Wide, N> powers_of(unsigned base) {
+  std::array<Wide, N> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < N; ++k) {
+    powers[k] = powers[k - 1] * base;
+  }
+  return powers;
+}
+
+// 5^51 < 2^119 and 10^32 < 2^107: the largest powers the two cases below use.
+constexpr auto POWERS_OF_FIVE = powers_of<52>(5);
+constexpr auto POWERS_OF_TEN = powers_of<33>(10);
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101;
+
+// The two characters of n (0 to 99), the first in the lower byte.
+std::uint64_t pair(unsigned n) {
+  std::uint16_t two = 0;
+  std::memcpy(&two, DIGIT_PAIRS + 2 * n, 2);
+  return two;
+}
+
+void store(char* at, std::uint64_t eight) {
+  std::memcpy(at, &eight, 8);
+}
+
+// The first `whole` (1 to 7) characters, a point, then the others but the last.
+std::uint64_t with_point(std::uint64_t characters, int whole) {
+  const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+  return (characters & below) | std::uint64_t{'.'} << (8 * whole) | (characters & ~below) << 8;
+}
+
 // A non-zero magnitude rounded to seven significant digits: digits * 10^(exponent - 6), with
 // digits in [10^6, 10^7).
 struct SevenDigits {
-  std::uint32_t digits;
+  std::uint64_t digits;
   int exponent;
 };
 
-constexpr std::uint64_t POWERS_OF_TEN[13] = {
-    1,        10,        100,        1000,        10000,        100000,       1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
-
-// m * 10^k / 2^s rounded to nearest, ties to even; m * 10^k < 2^64 for the ranges used below.
-std::uint64_t scaled(std::uint64_t m, int k, int s) {
-  const std::uint64_t x = m * POWERS_OF_TEN[k];
-  if (s == 0) {
-    return x;
+// The value is m * 2^e exactly, with 2^b <= value < 2^(b+1); its decimal exponent is
+// E0 = floor(b log10 2) or E0 + 1 (78913 / 2^18 is close enough to log10 2 for every b of a
+// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly in the integer type
+// Int, with what remains below it as rest / (2 half):
+// - E0 <= 6: value * 10^(6 - E0) = m * 5^(6 - E0) * 2^(e + 6 - E0), where e + 6 - E0 <= 0, so W
+//   is a right shift of the product.
+// - E0 > 6: the value is a whole number, and W its quotient by 10^(E0 - 6).
+// When W has eight digits the value has the exponent E0 + 1 and the last digit of W joins the
+// rest. The quotient is rounded once, to nearest with ties to even, as the library rounds.
+template <typename Int>
+SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
+  Int whole = 0;
+  Int rest = 0;
+  Int half = 1;  // any non-zero value when nothing remains
+  if (e0 <= 6) {
+    const Int product = Int{m} * static_cast<Int>(POWERS_OF_FIVE[6 - e0]);
+    const int shift = e0 - 6 - e;
+    whole = product >> shift;
+    rest = product & ((Int{1} << shift) - 1);
+    if (shift > 0) {
+      half = Int{1} << (shift - 1);
+    }
+  } else {
+    const Int value = Int{m} << e;
+    const auto divisor = static_cast<Int>(POWERS_OF_TEN[e0 - 6]);
+    whole = value / divisor;
+    rest = value % divisor;
+    half = divisor / 2;
   }
-  const std::uint64_t quotient = x >> s;
-  const std::uint64_t rest = x & ((std::uint64_t{1} << s) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (s - 1);
-  return quotient + (rest > half || (rest == half && (quotient & 1) != 0) ? 1 : 0);
+
+  const auto w = static_cast<std::uint64_t>(whole);
+  const bool eight_digits = w >= 10000000;
+  const std::uint64_t dropped = eight_digits ? 10 : 1;
+  std::uint64_t digits = eight_digits ? w / 10 : w;
+  // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
+  const Int below = Int{w - digits * dropped} * (2 * half) + rest;
+  const Int middle = Int{dropped} * half;
+  digits += below > middle || (below == middle && (digits & 1) != 0) ? 1 : 0;
+  const bool carry = digits == 10000000;  // 9999999.5 and the like: the next power of ten
+  return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
 }
 
-// The magnitudes that print in fixed form, in exact integer arithmetic: several times faster than
-// the general conversion, and the same digits. A normal Real is m * 2^-s with m < 2^24; from
-// 2^-17 to 2^23, s lies in [1, 40] and the decimal exponent E in [-6, 6], so m * 10^(6 - E) stays
-// below 2^24 * 10^12 < 2^64 and the division by 2^s is a shift. E is E0 = floor(b log10 2) or
-// E0 + 1 for a magnitude in [2^b, 2^(b+1)). Gives false where the rounded value needs the
-// exponent form, or lies outside this range.
-bool fixed_seven_digits(Real magnitude, SevenDigits& out) {
-  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
-  const int b = static_cast<int>(bits >> 23) - 127;
-  if (b < -17 || b > 22) {
-    return false;
+// 64 bits hold every step from E0 = -11 (m * 5^17 < 2^24 * 2^40, shifts below 64) to values
+// below 2^64 (e <= 40); the rest takes 128 bits, where the product stays below 2^128: m < 2^24 and
+// 6 - E0 <= 44 for normal Reals, and a subnormal's m is as much smaller as its 5^(6 - E0) is
+// larger.
+SevenDigits seven_digits(std::uint32_t magnitude_bits) {
+  const std::uint32_t biased = magnitude_bits >> 23;
+  const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
+  const std::uint64_t m = biased != 0 ? (fraction | 0x800000) : fraction;
+  const int e = static_cast<int>(biased != 0 ? biased : 1) - 150;
+  const int b = e + static_cast<int>(std::bit_width(m)) - 1;
+  const int e0 = (b * 78913) >> 18;  // an arithmetic shift: the floor for negative b too
+  if (e0 >= -11 && e <= 40) {
+    return round_to_seven<std::uint64_t>(m, e, e0);
   }
-  const std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  const int s = 23 - b;             // magnitude = m / 2^s
-  int exponent = (b * 1233) >> 12;  // floor(b log10 2) for |b| < 100: 1233 / 4096 = 0.301025
-  std::uint64_t digits = scaled(m, 6 - exponent, s);
-  if (digits >= 10000000) {
-    ++exponent;  // E0 + 1, taken again from the exact value so that it is rounded only once
-    if (exponent > 6) {
-      return false;
-    }
-    digits = scaled(m, 6 - exponent, s);
-    if (digits >= 10000000) {  // 9999999.5 and the like round up to the next power of ten
-      digits /= 10;
-      ++exponent;
-    }
-  }
-  if (exponent < -5 || exponent > 6) {
-    return false;
-  }
-  out = {static_cast<std::uint32_t>(digits), exponent};
-  return true;
-}
-
-// The same for any finite non-zero magnitude, from the library's correctly rounded conversion.
-SevenDigits library_seven_digits(Real magnitude) {
-  char sci[16];  // "d.dddddde+XX": a Real's decimal exponent lies between -45 and 38
-  std::to_chars(sci, sci + sizeof sci, double{magnitude}, std::chars_format::scientific, 6);
-  std::uint32_t digits = static_cast<std::uint32_t>(sci[0] - '0');
-  for (int i = 2; i < 8; ++i) {
-    digits = digits * 10 + static_cast<std::uint32_t>(sci[i] - '0');
-  }
-  const int exponent = (sci[9] == '-' ? -1 : 1) * ((sci[10] - '0') * 10 + (sci[11] - '0'));
-  return {digits, exponent};
+  return round_to_seven<Wide>(m, e, e0);
 }
 
 }  // namespace
 
-std::string format_number(Real value, bool library_digits_only) {
-  const char sign = std::signbit(value) && value != 0 ? '-' : ' ';
-  if (value == 0) {
-    return {sign, '0'};
+std::size_t format_number(Real value, char* out) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  out[0] = (bits >> 31) != 0 && magnitude != 0 ? '-' : ' ';
+  if (magnitude == 0) {
+    out[1] = '0';
+    return 2;
   }
-  const Real magnitude = std::fabs(value);
-  SevenDigits rounded{};
-  if (library_digits_only || !fixed_seven_digits(magnitude, rounded)) {
-    rounded = library_seven_digits(magnitude);
-  }
+  const SevenDigits rounded = seven_digits(magnitude);
   const int exponent = rounded.exponent;
-  char digits[7];
-  for (int i = 6, d = static_cast<int>(rounded.digits); i >= 0; --i, d /= 10) {
-    digits[i] = static_cast<char>('0' + d % 10);
-  }
-  int kept = 7;  // significant digits left once trailing zeros are dropped
-  while (kept > 1 && digits[kept - 1] == '0') {
-    --kept;
-  }
 
-  char out[24];  // at most "-0.00001234567" or "-1.234567e-45"
-  int n = 0;
-  out[n++] = sign;
-  auto put_digits = [&](int from, int to) {
-    for (int i = from; i < to; ++i) {
-      out[n++] = digits[i];
-    }
-  };
+  // The text is put together in registers, the first character in the lowest byte, and stored
+  // whole: bytes stored one by one and loaded again as a word would wait for each other.
+  static_assert(std::endian::native == std::endian::little, "the first character is the lowest");
+  const auto high = static_cast<std::uint32_t>(rounded.digits / 10000);  // 100 to 999
+  const auto low = static_cast<std::uint32_t>(rounded.digits % 10000);
+  // The seven digits and a '0' behind them.
+  const std::uint64_t digits = ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
+                               pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
+  // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
+  // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
+  const int kept = 8 - std::countl_zero(digits - EACH_BYTE * '0') / 8;
+
+  char* const text = out + 1;
   if (exponent >= 0 && exponent < 7) {
-    put_digits(0, exponent + 1);  // the whole part keeps its zeros
-    if (kept > exponent + 1) {
-      out[n++] = '.';
-      put_digits(exponent + 1, kept);
-    }
-  } else if (exponent < 0 && exponent >= -5) {
-    out[n++] = '0';
-    out[n++] = '.';
-    for (int zeros = -exponent - 1; zeros > 0; --zeros) {
-      out[n++] = '0';
-    }
-    put_digits(0, kept);
-  } else {
-    put_digits(0, 1);
-    if (kept > 1) {
-      out[n++] = '.';
-      put_digits(1, kept);
-    }
-    out[n++] = 'e';  // "e+07", "e-06", "e-45": at least two digits
-    out[n++] = exponent < 0 ? '-' : '+';
-    out[n++] = static_cast<char>('0' + std::abs(exponent) / 10);
-    out[n++] = static_cast<char>('0' + std::abs(exponent) % 10);
+    // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
+    const int whole = exponent + 1;
+    store(text, with_point(digits, whole));
+    return 1 + static_cast<std::size_t>(kept > whole ? kept + 1 : whole);
   }
-  return std::string(out, static_cast<std::size_t>(n));
+  if (exponent < 0 && exponent >= -5) {
+    const int zeros = -exponent - 1;
+    std::memcpy(text, "0.00000", 8);
+    store(text + 2 + zeros, digits);
+    return 1 + static_cast<std::size_t>(2 + zeros + kept);
+  }
+  store(text, with_point(digits, 1));
+  char* const tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": two digits
+  const std::uint32_t marks = 'e' | (exponent < 0 ? '-' : '+') << 8;
+  const std::uint64_t exponent_text = marks | pair(exponent < 0 ? -exponent : exponent) << 16;
+  std::memcpy(tail, &exponent_text, 4);
+  return static_cast<std::size_t>(tail + 4 - out);
+}
+
+std::string format_number(Real value) {
+  char text[NUMBER_TEXT_ROOM];
+  return std::string(text, format_number(value, text));
 }
 
 }  // namespace cubic::detail

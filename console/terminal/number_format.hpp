@@ -1,17 +1,24 @@
 // The number format: how the console writes a Real.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/arithmetic/real.hpp"
 
 namespace cubic::detail {
 
-// A sign position ('-' or a space), then the value rounded to 7 significant digits: in fixed
-// notation when the rounded magnitude lies in [1E-5, 1E7), otherwise as d.dddddde+XX; trailing
-// zeros of the fraction and a bare decimal point are dropped. Both zeros are " 0".
-// library_digits_only takes the seven digits from the library's general conversion alone, as the
-// reference that the faster exact path is tested against.
-std::string format_number(Real value, bool library_digits_only = false);
+// Room that format_number needs in the caller's buffer. The longest text is 14 characters
+// ("-0.00001234567"); the rest is room for the fixed-size copies the formatter makes.
+inline constexpr std::size_t NUMBER_TEXT_ROOM = 24;
+
+// A sign position ('-' or a space), then the finite value rounded to 7 significant digits: in
+// fixed notation when the rounded magnitude lies in [1E-5, 1E7), otherwise as d.dddddde+XX;
+// trailing zeros of the fraction and a bare decimal point are dropped. Both zeros are " 0".
+// Writes into `out` (NUMBER_TEXT_ROOM characters) and gives the length of the text.
+std::size_t format_number(Real value, char* out);
+
+// The same as a string.
+std::string format_number(Real value);
 
 }  // namespace cubic::detail

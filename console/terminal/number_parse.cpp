@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <system_error>
+
+#include "console/terminal/short_number_line.hpp"
 
 namespace cubic::detail {
 
@@ -111,63 +112,12 @@ bool is_too_large(std::string_view number) {
   return power + exponent >= 0;
 }
 
-// A decimal number (already known to be one) of at most seven significant digits whose power of
-// ten lies within +-10, as people type coefficients: the digits N and the power K are exact as
-// Reals (N < 2^24, 10^|K| <= 10^10 = 2^10 * 5^10 with 5^10 < 2^24), so one IEEE multiplication or
-// division gives the correctly rounded value, as the general conversion would, in a fraction of
-// its time. Gives false for every other number, which then takes the general conversion.
-bool short_decimal(std::string_view number, Real& value) {
-  static constexpr Real EXACT_POWERS[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                            1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  std::size_t i = 0;
-  const bool negative = number[0] == '-';
-  if (number[0] == '+' || number[0] == '-') {
-    ++i;
-  }
-  std::uint32_t n = 0;
-  int significant = 0;
-  int power = 0;
-  bool after_point = false;
-  for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
-    if (number[i] == '.') {
-      after_point = true;
-      continue;
-    }
-    const auto digit = static_cast<std::uint32_t>(number[i] - '0');
-    if (n != 0 || digit != 0) {
-      if (++significant > 7) {
-        return false;
-      }
-      n = n * 10 + digit;
-    }
-    power -= after_point ? 1 : 0;
-  }
-  if (i < number.size()) {  // the exponent: more than two digits can never be short
-    const std::string_view exponent = number.substr(i + 1);
-    const bool exponent_negative = exponent[0] == '-';
-    const std::string_view exponent_digits =
-        exponent[0] == '+' || exponent[0] == '-' ? exponent.substr(1) : exponent;
-    if (exponent_digits.size() > 2) {
-      return false;
-    }
-    int e = 0;
-    for (const char c : exponent_digits) {
-      e = e * 10 + (c - '0');
-    }
-    power += exponent_negative ? -e : e;
-  }
-  if (power < -10 || power > 10) {
-    return false;
-  }
-  const Real digits = static_cast<Real>(n);  // exact: n < 10^7
-  const Real magnitude = power >= 0 ? digits * EXACT_POWERS[power] : digits / EXACT_POWERS[-power];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 }  // namespace
 
 std::string parse_numbers_into(std::string_view line, std::span<Real> values) {
+  if (read_short_number_line(line, values)) {
+    return {};
+  }
   if (line.size() > MAX_LINE_LENGTH) {
     return "The line is longer than " + std::to_string(MAX_LINE_LENGTH) + " characters.";
   }
@@ -195,10 +145,6 @@ std::string parse_numbers_into(std::string_view line, std::span<Real> values) {
       return problem(" is not a number.");
     }
     Real value = 0;
-    if (short_decimal(field, value)) {
-      values[index++] = value;
-      continue;
-    }
     std::string_view digits = field[0] == '+' ? field.substr(1) : field;  // from_chars takes no '+'
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec == std::errc::result_out_of_range) {

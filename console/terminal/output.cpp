@@ -1,5 +1,6 @@
 #include "console/terminal/output.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,23 +12,14 @@ namespace cubic::detail {
 
 Output::Output(int fd) : fd_(fd), pending_(new char[BLOCK_SIZE]) {}
 
-void Output::put(std::string_view bytes) {
-  if (bytes.size() > BLOCK_SIZE - size_) {
-    flush();
-    if (bytes.size() > BLOCK_SIZE) {
-      write_out(bytes);
-      return;
-    }
+void Output::put_after_flush(std::string_view bytes) {
+  flush();
+  if (bytes.size() > BLOCK_SIZE) {
+    write_out(bytes);
+    return;
   }
-  std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
-}
-
-void Output::put_line_end() {
-  if (size_ == BLOCK_SIZE) {
-    flush();
-  }
-  pending_[size_++] = '\n';
+  std::memcpy(pending_.get(), bytes.data(), bytes.size());
+  size_ = bytes.size();
 }
 
 void Output::flush() {
@@ -39,9 +31,18 @@ void Output::write_out(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
+    // Noted as if the write had gone through, for a signal that comes as it does: the screen may
+    // show it before the write returns.
+    note_output_mid_line(data[left - 1] != '\n');
     const ssize_t written = write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor that a parent left non-blocking: wait for room as a blocking write would.
+        pollfd polled{fd_, POLLOUT, 0};
+        poll(&polled, 1, -1);
         continue;
       }
       fail_output(errno);

@@ -41,7 +41,15 @@ class Console {
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  void write_text(std::string_view text, Separator separator);
+  // Inline, as the output items are most of a piped session's work: a fixed text is then copied
+  // with its size known, and the separator is known too.
+  void write_text(std::string_view text, Separator separator) {
+    if (!text.empty()) {  // the empty text of an empty line adds only its line end
+      output_.put(text);
+    }
+    column_ += text.size();
+    apply_separator(separator);
+  }
   void write_number(Real value, Separator separator);
 
   // Writes the prompt and takes lines until one holds exactly one number per destination; only
@@ -71,16 +79,37 @@ class Console {
  private:
   // Prompts and takes lines until one holds values.size() numbers, which it leaves in `values`.
   void take_numbers(std::string_view prompt, std::span<Real> values);
+  detail::LineEnd take_line(std::string& line);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line);
+  int read_terminal_key();
+  void skip_after_key();
   void echo_line(std::string_view line);
-  void apply_separator(Separator separator);
+  void apply_separator(Separator separator) {
+    switch (separator) {
+      case Separator::Adjacent:
+        break;
+      case Separator::NextZone: {
+        const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
+        static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+        output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
+        column_ = next;
+        break;
+      }
+      case Separator::EndLine:
+        output_.put_line_end();
+        column_ = 0;
+        break;
+    }
+  }
 
   bool input_is_terminal_;
   detail::Output output_;
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
-  bool key_line_open_ = false;  // a key was taken from a text line whose rest is still unread
+  bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
+  std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.

@@ -1,13 +1,17 @@
 #include "console/terminal/terminal_state.hpp"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <iterator>
+#include <span>
+#include <vector>
 
 namespace cubic::detail {
 
@@ -21,11 +25,27 @@ volatile std::sig_atomic_t g_settings_saved = 0;
 int g_output_fd = STDOUT_FILENO;
 volatile std::sig_atomic_t g_output_is_terminal = 0;
 volatile std::sig_atomic_t g_output_mid_line = 0;
+bool g_pipe_signal_ignored_at_start = false;
+// Noted by the handlers for the line editor, which draws again when it next waits for a key.
+volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_window_changed = 0;
+bool g_quiet = false;  // the terminal rests in key mode between reads
 
-// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: put the terminal back and end with 128 + the signal number.
-// Output still gathered is dropped; the line is ended so that the shell's prompt starts afresh,
-// but only if the terminal takes the byte at once: output stopped with Ctrl-S, or a write of ours
-// blocked on a full terminal, would otherwise hold the program here for good.
+// The signals whose default action ends the process: keys (Ctrl-C, Ctrl-\\), other processes
+// (kill, timers, resource limits, a hang-up) and faults of the program itself. Real-time signals
+// end it too; their numbers are known only when the program runs.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
+// The action each signal had when the program started, put back before the signal is raised again.
+struct sigaction g_found_actions[NSIG];
+
+// A signal that ends the program: put the terminal back, then end by the signal itself, so that the
+// parent sees the death by that signal (a shell loop stops on Ctrl-C only then, and a fault keeps
+// its core dump). Output still gathered is dropped; the line is ended so that the shell's prompt
+// starts afresh, but only if the terminal takes the byte at once: output stopped with Ctrl-S, or a
+// write of ours blocked on a full terminal, would otherwise hold the program here for good.
 extern "C" void end_on_signal(int signal_number) {
   restore_terminal();
   if (g_output_is_terminal != 0 && g_output_mid_line != 0) {
@@ -34,12 +54,19 @@ extern "C" void end_on_signal(int signal_number) {
       [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
     }
   }
-  _exit(128 + signal_number);
+  sigaction(signal_number, &g_found_actions[signal_number], nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  _exit(128 + signal_number);  // only if the action found was a handler that returned
 }
 
 // Ctrl-Z: the shell gets the terminal back as it was found, and on `fg` the program finds it again
-// in the mode it was in (keys one at a time, or the line editor's), writing nothing. Everything
-// called here is async-signal-safe.
+// in the mode it was in (keys one at a time, or the line editor's). The handler writes nothing; it
+// notes the continuation, and whoever waits for a key draws the prompt or the question again.
+// Everything called here is async-signal-safe.
 extern "C" void suspend_on_signal(int signal_number) {
   const int saved_errno = errno;
   termios current{};
@@ -66,7 +93,32 @@ extern "C" void suspend_on_signal(int signal_number) {
   if (known) {
     tcsetattr(g_terminal_fd, TCSANOW, &current);
   }
+  g_continued = 1;
   errno = saved_errno;
+}
+
+// A change of the window's size is only noted; the line editor draws again in its own loop.
+extern "C" void note_window_change(int) {
+  g_window_changed = 1;
+}
+
+// Installs `handler` for each signal, with all of them blocked while it runs, so that one signal
+// at a time decides how the program ends. A signal that was ignored when the program started stays
+// ignored: the parent asked for that (nohup, or a shell's background job).
+void install_handler(void (*handler)(int), std::span<const int> signals, int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : signals) {
+    sigaddset(&action.sa_mask, signal_number);
+  }
+  for (const int signal_number : signals) {
+    struct sigaction& found = g_found_actions[signal_number];
+    if (sigaction(signal_number, nullptr, &found) == 0 && found.sa_handler != SIG_IGN) {
+      sigaction(signal_number, &action, nullptr);
+    }
+  }
 }
 
 }  // namespace
@@ -85,21 +137,30 @@ void install_handlers_once() {
   }
   installed = true;
   std::atexit(restore_terminal);
-  struct sigaction action {};
-  action.sa_handler = end_on_signal;
-  sigemptyset(&action.sa_mask);
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-    sigaction(signal_number, &action, nullptr);
+  std::vector<int> ending(std::begin(ENDING_SIGNALS), std::end(ENDING_SIGNALS));
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    ending.push_back(signal_number);
   }
-  // A read or write under way when Ctrl-Z came simply goes on after `fg`: the editor reads
-  // through its own loop, which would take a failed read as the end of the input.
-  struct sigaction suspend {};
-  suspend.sa_handler = suspend_on_signal;
-  suspend.sa_flags = SA_RESTART;
-  sigemptyset(&suspend.sa_mask);
-  sigaction(SIGTSTP, &suspend, nullptr);
-  // A reader that went away shows as a failed write (EPIPE), reported like any other.
-  std::signal(SIGPIPE, SIG_IGN);
+  install_handler(end_on_signal, ending, 0);
+  // A read or write under way when Ctrl-Z or a change of the window's size came simply goes on;
+  // the line editor waits in poll, which these interrupt whatever the flag says.
+  install_handler(suspend_on_signal, std::array{SIGTSTP}, SA_RESTART);
+  install_handler(note_window_change, std::array{SIGWINCH}, SA_RESTART);
+  // A reader that went away shows as a failed write (EPIPE), so that the terminal is restored
+  // before the program ends.
+  g_pipe_signal_ignored_at_start = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
+}
+
+bool take_continued() {
+  const bool continued = g_continued != 0;
+  g_continued = 0;
+  return continued;
+}
+
+bool take_window_change() {
+  const bool changed = g_window_changed != 0;
+  g_window_changed = 0;
+  return changed;
 }
 
 void enter_key_mode() {
@@ -111,6 +172,70 @@ void enter_key_mode() {
   // ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, whose handlers restore
   // the terminal. Output processing is untouched, so a line end still returns the carriage.
   tcsetattr(g_terminal_fd, TCSANOW, &keys);
+}
+
+void enter_line_mode() {
+  termios lines = g_saved_settings;
+  lines.c_lflag |= ICANON;  // the terminal assembles the line, erasing included: VMIN and VTIME,
+                            // which may ask for no wait at all, play no part in this mode
+  lines.c_lflag |= ECHO;    // and shows it where it is typed
+  lines.c_iflag |= ICRNL;   // Enter sends a carriage return, which then ends the line
+  lines.c_iflag &= ~static_cast<tcflag_t>(IGNCR);  // rather than being dropped
+  // Most terminals are found in line mode already; they are left untouched.
+  if (lines.c_lflag != g_saved_settings.c_lflag || lines.c_iflag != g_saved_settings.c_iflag) {
+    tcsetattr(g_terminal_fd, TCSANOW, &lines);
+  }
+}
+
+void keep_terminal_quiet() {
+  g_quiet = true;
+}
+
+void rest_terminal() {
+  if (g_quiet) {
+    enter_key_mode();
+  } else {
+    restore_terminal();
+  }
+}
+
+Wait wait_for_input(int fd) {
+  // The two signals stay blocked from the look at their notes until ppoll waits, which lets them
+  // in; one that came in between interrupts the wait at once.
+  sigset_t noted;
+  sigemptyset(&noted);
+  sigaddset(&noted, SIGTSTP);
+  sigaddset(&noted, SIGWINCH);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &noted, &before);
+  Wait result = Wait::Input;
+  for (;;) {
+    if (take_continued()) {
+      result = Wait::Continued;
+      break;
+    }
+    if (take_window_change()) {
+      result = Wait::WindowChanged;
+      break;
+    }
+    pollfd input{fd, POLLIN, 0};
+    if (ppoll(&input, 1, nullptr, &before) >= 0 || errno != EINTR) {
+      break;  // input, or an end or error that the read will report
+    }
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return result;
+}
+
+std::string fresh_line(int fd) {
+  // A full row of spaces from the start of a line leaves the cursor at its end, where a carriage
+  // return takes it back to the start; from within a line the spaces run on into the next row,
+  // whose start the carriage return finds. Nothing written before the cursor is touched.
+  winsize window{};
+  if (ioctl(fd, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_col > 1000) {
+    return "\r\n";  // a width not known, or too wide to fill: a line end is sure to start one
+  }
+  return std::string(window.ws_col, ' ') + '\r';
 }
 
 void save_terminal_settings(int fd) {
@@ -139,6 +264,14 @@ void note_output_mid_line(bool mid_line) {
 
 void fail_output(int error) {
   restore_terminal();
+  if (error == EPIPE && !g_pipe_signal_ignored_at_start) {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(SIGPIPE);
+  }
   const char* reason = std::strerror(error);
   const char prefix[] = "cubic: cannot write the output: ";
   [[maybe_unused]] auto written = write(STDERR_FILENO, prefix, sizeof prefix - 1);

@@ -1,0 +1,219 @@
+// The program's reading at a (pseudo-)terminal: keys typed ahead, pasted sessions and terminals
+// left in unusual states by whatever ran before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tests/piped_program.hpp"
+#include "tests/terminal_session.hpp"
+
+namespace cubic {
+namespace {
+
+using testing::TerminalSession;
+
+const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
+const std::string QUESTION = "Solve another equation? (Y/N) : ";
+// The question as screen_lines gives it: trailing spaces are not part of a screen's row.
+const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+// The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
+const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
+                                             "",
+                                             "1 real and 2 complex roots:",
+                                             "x1  = 2",
+                                             "x2,3=-1 +/- i * 1.732051",
+                                             "",
+                                             QUESTION_SHOWN};
+
+// The lines of a text, split at its line ends.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Waits until the terminal's settings satisfy `wanted`; false after a few seconds.
+bool wait_for_mode(int terminal, bool (*wanted)(const termios&)) {
+  for (int tries = 0; tries < 500; ++tries) {
+    termios now{};
+    if (tcgetattr(terminal, &now) == 0 && wanted(now)) {
+      return true;
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
+bool line_mode(const termios& t) {
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
+
+bool key_mode(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO)) == 0 && t.c_cc[VMIN] == 1;
+}
+
+// ---- Keys typed ahead ---------------------------------------------------------------------------
+
+// The coefficients typed right behind the y, in the same burst, are the next prompt's line: the
+// editor shows them as typed and Enter solves them.
+TEST(TerminalInput, KeysTypedAheadAtTheQuestionGoToTheNextPrompt) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+// A whole session pasted at the first prompt gives the passes that the same text gives piped in:
+// each line end after an answer key goes with the key, and nothing else is lost. What follows the
+// last answer is left for the shell.
+TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
+  const std::string pasted = "1,2,3,4\ny\n0,1,2,3\nY\n1,-6,11,-6\nxn\n";
+  const std::string for_the_shell = "ls\r";
+  const testing::Finished piped = testing::run_piped(pasted);
+  ASSERT_EQ(piped.status, 0);
+
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  ASSERT_TRUE(session.wait_for_key_mode());  // the editor has the terminal
+  std::string keys = pasted;
+  for (char& c : keys) {
+    c = c == '\n' ? '\r' : c;  // a terminal pastes line ends as Enter
+  }
+  session.type(keys + for_the_shell);
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// ---- Terminals left in unusual states -----------------------------------------------------------
+
+// A terminal in non-canonical mode with no minimum and no timer returns at once from a read with
+// nothing typed. With the output elsewhere the terminal's own line mode reads the line, so the
+// program sets that mode while it reads and puts the found settings back afterwards.
+TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
+  int terminal = -1;
+  TerminalSession session(TerminalSession::Output::Pipe, [&terminal](int fd) {
+    terminal = fd;
+    termios settings{};
+    tcgetattr(terminal, &settings);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    tcsetattr(terminal, TCSANOW, &settings);
+  });
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(wait_for_mode(terminal, line_mode));
+  session.type("1,-6,");
+  usleep(200000);  // a pause while typing does not end the line
+  session.type("11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(wait_for_mode(terminal, key_mode));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_TRUE(session.piped_output().ends_with(PROMPT +
+                                               "\n"
+                                               "three separate real roots:\n"
+                                               "x1= 1         x2= 3         x3= 2\n"
+                                               "\n" +
+                                               QUESTION + "no\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// With the end-of-file character switched off (`stty eof undef` sets it to _POSIX_VDISABLE, which
+// is 0), a NUL byte at the question is a key like any other: ignored, not the end.
+TEST(TerminalInput, ADisabledEndOfFileCharacterMatchesNoKey) {
+  TerminalSession session(TerminalSession::Output::Terminal, [](int terminal) {
+    termios settings{};
+    tcgetattr(terminal, &settings);
+    settings.c_cc[VEOF] = _POSIX_VDISABLE;
+    tcsetattr(terminal, TCSANOW, &settings);
+  });
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type(std::string(1, '\0'));
+  EXPECT_EQ(session.settle(300), "");
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// A terminal that a parent left non-blocking refuses reads with nothing typed and writes while
+// its output is stopped. The program waits for it as for any terminal: the editor for the line,
+// the question for its key, and the output for Ctrl-Q.
+TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
+  TerminalSession session(TerminalSession::Output::Terminal, [](int terminal) {
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+  });
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  usleep(100000);
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  usleep(100000);
+  session.type("\x13y");  // Ctrl-S stops the output; y starts the next pass
+  EXPECT_EQ(session.settle(300), "");
+  session.type("\x11");  // Ctrl-Q lets it go on
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type(
+      "\x13"
+      "1,0,0,-8");  // the editor's echo waits too
+  EXPECT_EQ(session.settle(300), "");
+  session.type("\x11\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// A reader of the output that goes away ends the program as it ends a filter in a pipeline: by
+// SIGPIPE, with no message on the terminal, and the terminal as it was found.
+TEST(TerminalInput, AReaderThatGoesAwayEndsTheProgramQuietly) {
+  TerminalSession session(TerminalSession::Output::Pipe);
+  const std::string before = session.settings_at_start();
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.close_piped_output();
+  session.type("y");
+  EXPECT_EQ(session.finish(), 128 + SIGPIPE);
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_EQ(session.settings(), before);
+}
+
+}  // namespace
+}  // namespace cubic
