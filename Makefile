@@ -2,6 +2,8 @@
 # make test            builds the program and its tests and runs the tests
 # make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
 # make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
+# make test-cross      builds for arm64 (run under qemu-user) and i686 and compares their results
+#                      with this machine's (in build-arm64, build-i686)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
 # make install         builds the program and installs it and its manual page under PREFIX
 #                      (/usr/local unless given; DESTDIR is honoured)
@@ -21,7 +23,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized build configure deps fuzz bench clean install package test-package
+.PHONY: run test test-sanitized test-cross build configure deps fuzz bench clean install package test-package
 
 # Only the program: the tests and tools are built by `make test`.
 run: configure
@@ -33,6 +35,9 @@ test: build
 
 test-sanitized:
 	$(MAKE) test BUILD=build-sanitized SANITIZE=ON
+
+test-cross: build
+	BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) scripts/test-cross
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -60,7 +65,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitized build-fuzz build-bench
+	rm -rf $(BUILD) build-sanitized build-fuzz build-bench build-arm64 build-i686
 
 # Benchmarks: not part of the tests.
 bench:

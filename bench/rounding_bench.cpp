@@ -1,7 +1,8 @@
-// ns per call of the correctly rounded functions, beside the platform's float function and the
-// MPFR slow path alone, on the same inputs:
+// ns per call of the correctly rounded functions, beside the platform's float function (not
+// correctly rounded) and the project's fast-path double alone, on the same inputs:
 //   atan: magnitudes spread evenly in the exponent from 2^-20 to 2^20, both signs;
-//   cos:  uniform in [-8, 8], the range of the solver's angles and a little beyond;
+//   cos:  the solver's angles T, 2pi/3 + T and 2pi/3 - T for T uniform in [0, pi/3], and uniform
+//         in [-8, 8];
 //   pow:  spread evenly in the exponent from 2^-40 to 2^40.
 // One input a call, taken in turn from a table of 4096 drawn from a fixed seed, so that the
 // branch predictor cannot learn the results.
@@ -46,7 +47,23 @@ std::vector<Real> uniform(double low, double high) {
 }
 
 const std::vector<Real> ATAN_INPUTS = log_spread(-20, 20, true);
+// The angles of three real roots: T = arccos(...) / 3 lies in [0, pi/3].
+std::vector<Real> solver_angles() {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> third(0, 3.14159265358979 / 3);
+  std::vector<Real> inputs(COUNT);
+  for (std::size_t i = 0; i < COUNT; i += 4) {
+    const double t = third(random);
+    inputs[i] = static_cast<Real>(t);
+    inputs[i + 1] = static_cast<Real>(2.0943951023932 + t);
+    inputs[i + 2] = static_cast<Real>(2.0943951023932 - t);
+    inputs[i + 3] = static_cast<Real>(third(random));
+  }
+  return inputs;
+}
+
 const std::vector<Real> COS_INPUTS = uniform(-8, 8);
+const std::vector<Real> SOLVER_ANGLES = solver_angles();
 const std::vector<Real> POW_INPUTS = log_spread(-40, 40, false);
 
 template <typename F>
@@ -63,11 +80,8 @@ void Atan(benchmark::State& s) {
 void AtanPlatformFloat(benchmark::State& s) {
   run(s, ATAN_INPUTS, [](Real x) { return std::atan(x); });
 }
-void AtanPlatformDouble(benchmark::State& s) {
-  run(s, ATAN_INPUTS, [](Real x) { return static_cast<Real>(std::atan(double{x})); });
-}
-void AtanMpfr(benchmark::State& s) {
-  run(s, ATAN_INPUTS, cubic::detail::slow_atan);
+void AtanFastDouble(benchmark::State& s) {
+  run(s, ATAN_INPUTS, [](Real x) { return static_cast<Real>(cubic::detail::fast_double_atan(x)); });
 }
 void Cos(benchmark::State& s) {
   run(s, COS_INPUTS, cubic::real_cos);
@@ -75,11 +89,14 @@ void Cos(benchmark::State& s) {
 void CosPlatformFloat(benchmark::State& s) {
   run(s, COS_INPUTS, [](Real x) { return std::cos(x); });
 }
-void CosPlatformDouble(benchmark::State& s) {
-  run(s, COS_INPUTS, [](Real x) { return static_cast<Real>(std::cos(double{x})); });
+void CosSolverAngles(benchmark::State& s) {
+  run(s, SOLVER_ANGLES, cubic::real_cos);
 }
-void CosMpfr(benchmark::State& s) {
-  run(s, COS_INPUTS, cubic::detail::slow_cos);
+void CosSolverAnglesPlatformFloat(benchmark::State& s) {
+  run(s, SOLVER_ANGLES, [](Real x) { return std::cos(x); });
+}
+void CosFastDouble(benchmark::State& s) {
+  run(s, COS_INPUTS, [](Real x) { return static_cast<Real>(cubic::detail::fast_double_cos(x)); });
 }
 void PowOneThird(benchmark::State& s) {
   run(s, POW_INPUTS, cubic::real_pow_one_third);
@@ -87,26 +104,22 @@ void PowOneThird(benchmark::State& s) {
 void PowOneThirdPlatformFloat(benchmark::State& s) {
   run(s, POW_INPUTS, [](Real x) { return std::pow(x, cubic::ONE_THIRD); });
 }
-void PowOneThirdPlatformDouble(benchmark::State& s) {
+void PowOneThirdFastDouble(benchmark::State& s) {
   run(s, POW_INPUTS,
-      [](Real x) { return static_cast<Real>(std::pow(double{x}, double{cubic::ONE_THIRD})); });
-}
-void PowOneThirdMpfr(benchmark::State& s) {
-  run(s, POW_INPUTS, cubic::detail::slow_pow_one_third);
+      [](Real x) { return static_cast<Real>(cubic::detail::fast_double_pow_one_third(x)); });
 }
 
 BENCHMARK(Atan);
 BENCHMARK(AtanPlatformFloat);
-BENCHMARK(AtanPlatformDouble);
-BENCHMARK(AtanMpfr);
+BENCHMARK(AtanFastDouble);
 BENCHMARK(Cos);
 BENCHMARK(CosPlatformFloat);
-BENCHMARK(CosPlatformDouble);
-BENCHMARK(CosMpfr);
+BENCHMARK(CosFastDouble);
+BENCHMARK(CosSolverAngles);
+BENCHMARK(CosSolverAnglesPlatformFloat);
 BENCHMARK(PowOneThird);
 BENCHMARK(PowOneThirdPlatformFloat);
-BENCHMARK(PowOneThirdPlatformDouble);
-BENCHMARK(PowOneThirdMpfr);
+BENCHMARK(PowOneThirdFastDouble);
 
 }  // namespace
 

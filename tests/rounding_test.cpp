@@ -4,17 +4,18 @@
 #include "console/arithmetic/rounding.hpp"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
-#include <bit>
-#include <cfloat>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <thread>
-#include <vector>
+#include <span>
 
 #include "all_reals.hpp"
 #include "bits.hpp"
 #include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/atan_exceptions.hpp"
+#include "console/arithmetic/cos_exceptions.hpp"
+#include "console/arithmetic/pow_one_third_exceptions.hpp"
 
 namespace cubic {
 namespace {
@@ -32,8 +33,10 @@ struct Case {
 };
 
 // Results that callers rely on, as exact bits. The expected values are MPFR's correctly rounded
-// ones; the rows marked "narrowed double" are inputs where the platform's double result, narrowed,
-// is one Real off (glibc 2.36), so the rounding test has to send them to the slow path.
+// ones. The rows marked "narrowed double" are inputs where the fast path's double, narrowed, is
+// one Real off, so only the exception table gives them right; those marked "platform" are where
+// glibc's double function, narrowed, is one Real off, and "near a midpoint" where an earlier
+// kernel's was.
 const Case CASES[] = {
     {"atan(+0) keeps the sign", real_atan, 0x00000000, 0x00000000},
     {"atan(-0) keeps the sign", real_atan, 0x80000000, 0x80000000},
@@ -55,14 +58,16 @@ const Case CASES[] = {
     {"pow(1E6) shows ONE_THIRD > 1/3", real_pow_one_third, 0x49742400, 0x42C80002},
     {"pow of the smallest subnormal", real_pow_one_third, 0x00000001, 0x26A1450D},
     {"pow of the largest Real", real_pow_one_third, 0x7F7FFFFF, 0x54CB3001},
-    // narrowed double: each of these is one Real off when glibc's double result is narrowed.
-    {"atan(0.0690520033), narrowed double", real_atan, 0x3D8D6B23, 0x3D8D31C3},
-    {"atan(-0.0690520033), narrowed double", real_atan, 0xBD8D6B23, 0xBD8D31C3},
+    {"atan(0.0690520033), platform", real_atan, 0x3D8D6B23, 0x3D8D31C3},
+    {"atan(-0.0690520033), platform", real_atan, 0xBD8D6B23, 0xBD8D31C3},
     {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},
-    {"cos(1.72699834E20), narrowed double", real_cos, 0x6115CB11, 0x3F78142F},
+    {"cos(-1.72699834E20), narrowed double", real_cos, 0xE115CB11, 0x3F78142F},
+    {"cos(4.43949611E34), near a midpoint", real_cos, 0x7908CD73, 0x3F798BB5},
+    {"pow(2.10283221E-31), narrowed double", real_pow_one_third, 0x0C887B4B, 0x2E82C451},
     {"pow(3.41551388E-27), narrowed double", real_pow_one_third, 0x13874D6D, 0x30CEFADD},
     {"pow(1.97998571), narrowed double", real_pow_one_third, 0x3FFD702C, 0x3FA0BAEB},
-    {"pow(13475.5), narrowed double", real_pow_one_third, 0x46528E00, 0x41BE5F73},
+    {"pow(13475.5), near a midpoint", real_pow_one_third, 0x46528E00, 0x41BE5F73},
+    {"pow(7.57651747E17), near a midpoint", real_pow_one_third, 0x5D283B84, 0x495E9180},
 };
 
 TEST(CorrectRounding, GivesTheNamedBitPatterns) {
@@ -115,109 +120,59 @@ TEST(CorrectRounding, PowIsIncreasingOnEveryReal) {
   EXPECT_TRUE(failures.none()) << failures;
 }
 
-// ---- The slow path ------------------------------------------------------------------------------
+// ---- The exception tables
+// ------------------------------------------------------------------------
 
-struct SlowPath {
+struct Table {
   const char* name;
-  RealFunction slow;
-  RealFunction full;
+  RealFunction function;
+  double (*fast_double)(Real);
+  std::span<const detail::Exception> rows;
   bool negative_inputs;
 };
 
-const SlowPath SLOW_PATHS[] = {
-    {"atan", detail::slow_atan, real_atan, true},
-    {"cos", detail::slow_cos, real_cos, true},
-    {"pow", detail::slow_pow_one_third, real_pow_one_third, false},
+const Table TABLES[] = {
+    {"atan", real_atan, detail::fast_double_atan, detail::ATAN_EXCEPTIONS, true},
+    {"cos", real_cos, detail::fast_double_cos, detail::COS_EXCEPTIONS, true},
+    {"pow", real_pow_one_third, detail::fast_double_pow_one_third, detail::POW_ONE_THIRD_EXCEPTIONS,
+     false},
 };
 
-// Inputs across the domain of a function, from subnormals to the largest Real, both signs where
-// the domain has them.
-std::vector<Real> spread_inputs(const SlowPath& p) {
-  std::vector<Real> inputs;
-  for (std::uint32_t exponent = 0; exponent <= 254; exponent += 3) {
-    for (std::uint32_t significand : {0x000001u, 0x2AAAABu, 0x555555u, 0x7FFFFFu}) {
-      const Real x = from_bits((exponent << 23) | significand);
-      inputs.push_back(x);
-      if (p.negative_inputs) {
-        inputs.push_back(-x);
+bool refused(const Table& t, Real x) {
+  return !detail::round_if_determined(t.fast_double(x));
+}
+
+// A row is read only when the rounding test refuses its input; the lookup needs them sorted.
+TEST(ExceptionTable, IsSortedAndEveryRowIsUsedAndAnswered) {
+  for (const Table& t : TABLES) {
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      const detail::Exception& row = t.rows[i];
+      if (i > 0) {
+        EXPECT_LT(t.rows[i - 1].input, row.input) << t.name << " row " << i;
       }
-    }
-  }
-  return inputs;
-}
-
-// The slow path's results on spread_inputs, as bits.
-std::vector<std::uint32_t> slow_results(const SlowPath& p) {
-  std::vector<std::uint32_t> results;
-  for (Real x : spread_inputs(p)) {
-    results.push_back(bits(p.slow(x)));
-  }
-  return results;
-}
-
-// The two paths must agree wherever the fast path decides, which is almost everywhere: this runs
-// the slow path over every range, subnormal arguments and huge cosine arguments included.
-TEST(SlowPath, AgreesWithTheFastPathOverEveryRange) {
-  for (const SlowPath& p : SLOW_PATHS) {
-    for (Real x : spread_inputs(p)) {
-      EXPECT_EQ(bits(p.slow(x)), bits(p.full(x))) << p.name << "(" << x << ")";
+      EXPECT_TRUE(refused(t, from_bits(row.input))) << t.name << std::hex << " 0x" << row.input;
+      EXPECT_EQ(bits(t.function(from_bits(row.input))), row.result)
+          << t.name << std::hex << " 0x" << row.input;
     }
   }
 }
 
-// Sets an MPFR exponent range for the life of the object, as a caller of its own would.
-class CallerRange {
- public:
-  CallerRange(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
-  }
-  CallerRange(const CallerRange&) = delete;
-  CallerRange& operator=(const CallerRange&) = delete;
-  ~CallerRange() {
-    mpfr_set_emin(emin_);
-    mpfr_set_emax(emax_);
-  }
-
- private:
-  mpfr_exp_t emin_;
-  mpfr_exp_t emax_;
-};
-
-TEST(SlowPath, UsesItsOwnExponentRangeAndRestoresTheCallers) {
-  for (const SlowPath& p : SLOW_PATHS) {
-    const std::vector<std::uint32_t> expected = slow_results(p);
-    // A caller's range far too narrow for binary32: the results must not depend on it.
-    const CallerRange narrow(-20, 20);
-    EXPECT_EQ(slow_results(p), expected) << p.name;
-    EXPECT_EQ(mpfr_get_emin(), -20) << p.name;
-    EXPECT_EQ(mpfr_get_emax(), 20) << p.name;
-  }
-}
-
-TEST(SlowPath, GivesTheSameBitsOnManyThreadsAtOnce) {
-  for (const SlowPath& p : SLOW_PATHS) {
-    const std::vector<std::uint32_t> expected = slow_results(p);
-    constexpr int THREADS = 8;
-    constexpr int ROUNDS = 20;  // long enough for the threads to overlap
-    std::vector<int> wrong(THREADS, 0);
-    std::vector<std::thread> pool;
-    for (int t = 0; t < THREADS; ++t) {
-      pool.emplace_back([&, t] {
-        for (int round = 0; round < ROUNDS; ++round) {
-          wrong[t] += slow_results(p) != expected;
-        }
-        // MPFR keeps caches (of pi, for the cosine) per thread; a thread that ends must free its
-        // own.
-        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
-      });
-    }
-    for (std::thread& t : pool) {
-      t.join();
-    }
-    for (int t = 0; t < THREADS; ++t) {
-      EXPECT_EQ(wrong[t], 0) << p.name << ", thread " << t;
-    }
+// After any change to a kernel the tables must be written anew: every input that the rounding
+// test refuses must have its row.
+TEST(ExceptionTable, HasARowForEveryInputThatTheRoundingTestRefuses) {
+  for (const Table& t : TABLES) {
+    const testing::Failures failures = testing::failing_patterns([&t](std::uint32_t p) {
+      const Real x = from_bits(p);
+      // Yes, we're comparing floats for equality: a zero base of the power never gets there.
+      if (std::isnan(x) || std::isinf(x) || (!t.negative_inputs && (x < 0 || x == 0)) ||
+          !refused(t, x)) {
+        return true;
+      }
+      return std::binary_search(
+          t.rows.begin(), t.rows.end(), detail::Exception{p, 0},
+          [](const detail::Exception& a, const detail::Exception& b) { return a.input < b.input; });
+    });
+    EXPECT_TRUE(failures.none()) << t.name << ": " << failures;
   }
 }
 

@@ -1,26 +1,29 @@
-// verify_rounding: checks real_atan, real_cos and real_pow_one_third bit for bit against MPFR.
+// verify_rounding: checks real_atan, real_cos and real_pow_one_third bit for bit against MPFR, and
+// writes their exception tables.
 //
-//   verify_rounding [--sampled]     inputs spread over every binary32 exponent, and the table of
-//                                   hard inputs in hard_inputs.inc; a few seconds
-//   verify_rounding --exhaustive    every finite binary32 input of atan and cos, every finite
-//                                   input >= 0 of the power (both zeros); minutes on many cores
-//   options: --threads N (default: all cores), --only atan|cos|pow,
-//            --write-hard FILE (exhaustive: write the hard inputs found as a new table)
+//   verify_rounding [--sampled]      inputs spread over every binary32 exponent, and every row of
+//                                    the exception tables; a second or two
+//   verify_rounding --exhaustive     every finite binary32 input of atan and cos, every finite
+//                                    input >= 0 of the power (both zeros); minutes on many cores
+//   verify_rounding --find-exceptions DIR
+//                                    every input of the domain through the rounding test, MPFR
+//                                    for those it refuses; writes DIR/<function>_exceptions.hpp
+//   options: --threads N (default: all cores), --only atan|cos|pow
 //
-// It prints, per function, the inputs checked, how many took the slow path, the mismatches and
-// the time, and exits with status 1 when any result differs from MPFR's. It also counts where
-// the narrowed platform double alone (the fast path without its rounding test) and the platform's
-// float function would have been wrong; the former, and every input that the rounding test sends
-// to the slow path, are the hard inputs of the table.
+// It prints, per function, the inputs checked, how many the rounding test refused, the mismatches
+// and the time, and exits with status 1 when any result differs from MPFR's, when a refused
+// input has no row in the exception table, or when a row is wrong or never used. It also counts
+// where the narrowed fast-path double alone (without the rounding test) and the platform's float
+// function would have been wrong.
 //
-// The reference is computed apart from the project's slow path, so that a fault in the latter's
-// handling of the exponent range shows: MPFR at 24 bits in its default, wide exponent range is
-// the correctly rounded Real whenever that value is at least 2^-126 (a normal Real; a true value
-// just below 2^-126 that rounds up to it at 24 bits rounds up to it in binary32 too). Below, the
-// subnormal grid is coarser than 24 bits, so the value is taken at 160 bits and rounded to a Real
-// by mpfr_get_flt. Rounding twice is exact here unless the 160-bit value is itself a midpoint
-// between two Reals: a midpoint strictly between the true value and its 160-bit rounding would be
-// a 160-bit number nearer to the true value. That case is checked for and reported as a failure.
+// The reference is computed apart from the exception tables and the rounding test: MPFR at 24
+// bits in its default, wide exponent range is the correctly rounded Real whenever that value is at
+// least 2^-126 (a normal Real; a true value just below 2^-126 that rounds up to it at 24 bits
+// rounds up to it in binary32 too). Below, the subnormal grid is coarser than 24 bits, so the
+// value is taken at 160 bits and rounded to a Real by mpfr_get_flt. Rounding twice is exact here
+// unless the 160-bit value is itself a midpoint between two Reals: a midpoint strictly between the
+// true value and its 160-bit rounding would be a 160-bit number nearer to the true value. That
+// case is checked for and reported as a failure.
 #include <mpfr.h>
 
 #include <algorithm>
@@ -36,12 +39,16 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "console/arithmetic/arithmetic.hpp"
+#include "console/arithmetic/atan_exceptions.hpp"
+#include "console/arithmetic/cos_exceptions.hpp"
+#include "console/arithmetic/pow_one_third_exceptions.hpp"
 #include "console/arithmetic/rounding.hpp"
 #include "progress.hpp"
 
@@ -52,18 +59,21 @@
 namespace {
 
 using cubic::Real;
+using cubic::detail::Exception;
 
 // ---- The functions under test and their neighbours ----------------------------------------------
 
 // One function under test: everything the proof needs to know of it.
 struct Function {
-  const char* name;                         // in --only, the output and the table
+  const char* name;                         // in --only and the output
+  const char* file;                         // its exception table: console/arithmetic/<file>.hpp
+  const char* table;                        // the table's name there
   Real (*correctly_rounded)(Real);          // the project's function, real_*
   double (*fast_double)(Real);              // its fast path's double, before the rounding test
-  Real (*slow)(Real);                       // its slow path
+  std::span<const Exception> exceptions;    // its exception table
   int (*reference)(mpfr_ptr, mpfr_srcptr);  // MPFR's function, rounding to nearest
   bool negative_arguments;                  // the domain: every finite Real, or x >= 0 and -0
-  bool zero_bypasses_paths;                 // +-0 is answered before either path
+  bool zero_bypasses_paths;                 // +-0 is answered before the fast path
   Real (*platform_float)(Real);             // the platform's own float function
   const char* float_name;
 };
@@ -75,32 +85,18 @@ int mpfr_pow_one_third(mpfr_ptr result, mpfr_srcptr argument) {
 }
 
 const Function FUNCTIONS[] = {
-    {"atan", cubic::real_atan, cubic::detail::fast_double_atan, cubic::detail::slow_atan,
+    {"atan", "atan_exceptions", "ATAN_EXCEPTIONS", cubic::real_atan,
+     cubic::detail::fast_double_atan, cubic::detail::ATAN_EXCEPTIONS,
      [](mpfr_ptr r, mpfr_srcptr x) { return mpfr_atan(r, x, MPFR_RNDN); }, true, false,
      [](Real x) { return std::atan(x); }, "atanf"},
-    {"cos", cubic::real_cos, cubic::detail::fast_double_cos, cubic::detail::slow_cos,
+    {"cos", "cos_exceptions", "COS_EXCEPTIONS", cubic::real_cos, cubic::detail::fast_double_cos,
+     cubic::detail::COS_EXCEPTIONS,
      [](mpfr_ptr r, mpfr_srcptr x) { return mpfr_cos(r, x, MPFR_RNDN); }, true, false,
      [](Real x) { return std::cos(x); }, "cosf"},
-    {"pow", cubic::real_pow_one_third, cubic::detail::fast_double_pow_one_third,
-     cubic::detail::slow_pow_one_third, mpfr_pow_one_third, false, true,
-     [](Real x) { return std::pow(x, cubic::ONE_THIRD); }, "powf(x, ONE_THIRD)"},
-};
-
-// Why an input is in the table of hard inputs; both may hold.
-enum Hardness : unsigned {
-  SLOW_PATH = 1,     // the rounding test sends it to the slow path on the platform of the run
-  NARROW_WRONG = 2,  // the narrowed fast-path double alone is not the correctly rounded Real
-};
-
-struct HardInput {
-  const char* function;  // Function::name
-  std::uint32_t input;
-  std::uint32_t result;  // the correctly rounded Real, as MPFR gave it in the exhaustive run
-  unsigned hardness;
-};
-
-const std::vector<HardInput> HARD_INPUTS = {
-#include "hard_inputs.inc"
+    {"pow", "pow_one_third_exceptions", "POW_ONE_THIRD_EXCEPTIONS", cubic::real_pow_one_third,
+     cubic::detail::fast_double_pow_one_third, cubic::detail::POW_ONE_THIRD_EXCEPTIONS,
+     mpfr_pow_one_third, false, true, [](Real x) { return std::pow(x, cubic::ONE_THIRD); },
+     "powf(x, ONE_THIRD)"},
 };
 
 // The C library of the platform functions, for the record.
@@ -124,8 +120,8 @@ bool is_zero(Real x) {
   return x == 0;
 }
 
-// Whether real_* takes the slow path for x.
-bool takes_slow_path(const Function& f, Real x) {
+// Whether the rounding test refuses the fast path's double for x.
+bool refused(const Function& f, Real x) {
   if (f.zero_bypasses_paths && is_zero(x)) {
     return false;
   }
@@ -138,6 +134,12 @@ Real narrowed_fast_double(const Function& f, Real x) {
     return f.correctly_rounded(x);
   }
   return static_cast<Real>(f.fast_double(x));
+}
+
+bool in_table(const Function& f, std::uint32_t input) {
+  return std::binary_search(
+      f.exceptions.begin(), f.exceptions.end(), Exception{input, 0},
+      [](const Exception& a, const Exception& b) { return a.input < b.input; });
 }
 
 // ---- The reference ------------------------------------------------------------------------------
@@ -181,6 +183,8 @@ class Reference {
 
 // ---- Checking a set of inputs on all threads ----------------------------------------------------
 
+enum class Mode { Sampled, Exhaustive, FindExceptions };
+
 // The inputs of one run: pattern_at(i) for i < count.
 struct Inputs {
   std::uint64_t count = 0;
@@ -200,37 +204,82 @@ Inputs whole_domain(const Function& f) {
   return {f.negative_arguments ? 2 * FINITE_PER_SIGN : FINITE_PER_SIGN + 1, {}};
 }
 
+// An input that the rounding test refuses, for a new exception table.
+struct Refused {
+  std::uint32_t input;
+  std::uint32_t result;  // the correctly rounded Real, from MPFR
+  bool narrow_wrong;     // the narrowed fast-path double alone is not that Real
+};
+
 struct Tally {
   std::uint64_t checked = 0;
-  std::uint64_t slow = 0;
+  std::uint64_t refused = 0;
+  std::uint64_t not_in_table = 0;  // refused, but the exception table has no row for it
   std::uint64_t mismatches = 0;
   std::uint64_t narrow_wrong = 0;
   std::uint64_t float_wrong = 0;
   std::uint64_t no_reference = 0;  // 160-bit midpoints: the reference could not decide
-  std::vector<HardInput> hard;
+  std::vector<Refused> found;
 
   void add(const Tally& other) {
     checked += other.checked;
-    slow += other.slow;
+    refused += other.refused;
+    not_in_table += other.not_in_table;
     mismatches += other.mismatches;
     narrow_wrong += other.narrow_wrong;
     float_wrong += other.float_wrong;
     no_reference += other.no_reference;
-    hard.insert(hard.end(), other.hard.begin(), other.hard.end());
+    found.insert(found.end(), other.found.begin(), other.found.end());
   }
 };
 
 struct Options {
-  bool exhaustive = false;
+  Mode mode = Mode::Sampled;
   unsigned threads = 0;
   const char* only = nullptr;  // Function::name
-  std::string write_hard;
+  std::string directory;       // of the exception tables written
 };
 
 constexpr std::uint64_t CHUNK = 1 << 16;
 constexpr int MAX_REPORTED = 20;  // mismatches printed one by one, per function
 
-Tally check(const Function& f, const Inputs& inputs, unsigned threads, bool show_progress) {
+// One input. When finding exceptions, the reference runs only for the inputs that are refused.
+void check_one(const Function& f, std::uint32_t pattern, Mode mode, Reference& reference,
+               Tally& tally, std::atomic<int>& reported, std::mutex& mutex) {
+  const Real x = real_of(pattern);
+  const bool is_refused = refused(f, x);
+  ++tally.checked;
+  if (mode == Mode::FindExceptions && !is_refused) {
+    return;
+  }
+  const std::optional<Real> want = reference(f, x);
+  if (!want) {
+    ++tally.no_reference;
+    return;
+  }
+  const bool narrow_wrong = bits(narrowed_fast_double(f, x)) != bits(*want);
+  tally.refused += is_refused;
+  tally.narrow_wrong += narrow_wrong;
+  if (is_refused) {
+    tally.found.push_back({pattern, bits(*want), narrow_wrong});
+    tally.not_in_table += !in_table(f, pattern);
+  }
+  if (mode == Mode::FindExceptions) {
+    return;
+  }
+  tally.float_wrong += bits(f.platform_float(x)) != bits(*want);
+  const Real got = f.correctly_rounded(x);
+  if (bits(got) != bits(*want)) {
+    ++tally.mismatches;
+    if (reported.fetch_add(1) < MAX_REPORTED) {
+      const std::lock_guard<std::mutex> guard(mutex);
+      std::fprintf(stderr, "\nMISMATCH %s(0x%08X = %.9g): got 0x%08X (%.9g), MPFR 0x%08X (%.9g)\n",
+                   f.name, pattern, x, bits(got), got, bits(*want), *want);
+    }
+  }
+}
+
+Tally check(const Function& f, const Inputs& inputs, Mode mode, unsigned threads) {
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> done{0};
   std::atomic<int> reported{0};
@@ -247,33 +296,8 @@ Tally check(const Function& f, const Inputs& inputs, unsigned threads, bool show
       }
       const std::uint64_t last = std::min(first + CHUNK, inputs.count);
       for (std::uint64_t i = first; i < last; ++i) {
-        const std::uint32_t pattern = inputs.list.empty() ? domain_pattern(i) : inputs.list[i];
-        const Real x = real_of(pattern);
-        const Real got = f.correctly_rounded(x);
-        const std::optional<Real> want = reference(f, x);
-        ++tally.checked;
-        if (!want) {
-          ++tally.no_reference;
-          continue;
-        }
-        const bool slow = takes_slow_path(f, x);
-        const bool narrow_wrong = bits(narrowed_fast_double(f, x)) != bits(*want);
-        tally.slow += slow;
-        tally.narrow_wrong += narrow_wrong;
-        tally.float_wrong += bits(f.platform_float(x)) != bits(*want);
-        if (slow || narrow_wrong) {
-          tally.hard.push_back({f.name, pattern, bits(*want),
-                                (slow ? SLOW_PATH : 0u) | (narrow_wrong ? NARROW_WRONG : 0u)});
-        }
-        if (bits(got) != bits(*want)) {
-          ++tally.mismatches;
-          if (reported.fetch_add(1) < MAX_REPORTED) {
-            const std::lock_guard<std::mutex> guard(mutex);
-            std::fprintf(stderr,
-                         "\nMISMATCH %s(0x%08X = %.9g): got 0x%08X (%.9g), MPFR 0x%08X (%.9g)\n",
-                         f.name, pattern, x, bits(got), got, bits(*want), *want);
-          }
-        }
+        check_one(f, inputs.list.empty() ? domain_pattern(i) : inputs.list[i], mode, reference,
+                  tally, reported, mutex);
       }
       done.fetch_add(last - first);
     }
@@ -286,23 +310,34 @@ Tally check(const Function& f, const Inputs& inputs, unsigned threads, bool show
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back(work);
   }
-  if (show_progress) {
+  if (mode == Mode::Exhaustive) {
     cubic::tools::show_progress(f.name, inputs.count, done);
   }
   for (std::thread& t : pool) {
     t.join();
   }
+  std::sort(total.found.begin(), total.found.end(),
+            [](const Refused& a, const Refused& b) { return a.input < b.input; });
   return total;
 }
 
-void print_tally(const Function& f, const Tally& t, double seconds) {
-  std::printf("%-4s %10llu inputs checked, %6llu on the slow path, %llu mismatches, %.1f s\n",
-              f.name, static_cast<unsigned long long>(t.checked),
-              static_cast<unsigned long long>(t.slow),
-              static_cast<unsigned long long>(t.mismatches), seconds);
-  std::printf("     without the rounding test %llu would be wrong; %s is wrong for %llu\n",
-              static_cast<unsigned long long>(t.narrow_wrong), f.float_name,
-              static_cast<unsigned long long>(t.float_wrong));
+void print_tally(const Function& f, const Tally& t, Mode mode, double seconds) {
+  std::printf("%-4s %10llu inputs checked, %6llu refused by the rounding test", f.name,
+              static_cast<unsigned long long>(t.checked),
+              static_cast<unsigned long long>(t.refused));
+  if (mode != Mode::FindExceptions) {
+    std::printf(", %llu mismatches", static_cast<unsigned long long>(t.mismatches));
+  }
+  std::printf(", %.1f s\n", seconds);
+  if (mode != Mode::FindExceptions) {
+    std::printf("     without the rounding test %llu would be wrong; %s is wrong for %llu\n",
+                static_cast<unsigned long long>(t.narrow_wrong), f.float_name,
+                static_cast<unsigned long long>(t.float_wrong));
+  }
+  if (t.not_in_table != 0) {
+    std::printf("     %llu refused inputs have no row in %s\n",
+                static_cast<unsigned long long>(t.not_in_table), f.table);
+  }
   if (t.no_reference != 0) {
     std::printf("     %llu inputs had no reference (160-bit value on a midpoint)\n",
                 static_cast<unsigned long long>(t.no_reference));
@@ -337,68 +372,61 @@ std::vector<std::uint32_t> spread_over_exponents(const Function& f) {
   return patterns;
 }
 
-// Checks the table: the project's result, its slow path and today's MPFR must all be the recorded
-// Real.
-std::uint64_t check_table(const Function& f, std::uint64_t& rows) {
+// Checks the exception table row by row: sorted, each input refused by the rounding test (else
+// the row is never read), and the project's result and MPFR's both the recorded Real.
+std::uint64_t check_table(const Function& f) {
   Reference reference;
   std::uint64_t wrong = 0;
-  for (const HardInput& h : HARD_INPUTS) {
-    if (std::strcmp(h.function, f.name) != 0) {
-      continue;
-    }
-    ++rows;
-    const Real x = real_of(h.input);
+  for (std::size_t i = 0; i < f.exceptions.size(); ++i) {
+    const Exception& row = f.exceptions[i];
+    const Real x = real_of(row.input);
     const std::uint32_t got = bits(f.correctly_rounded(x));
-    const std::uint32_t slow = bits(f.slow(x));
     const std::optional<Real> want = reference(f, x);
-    if (got != h.result || slow != h.result || !want || bits(*want) != h.result) {
+    const bool sorted = i == 0 || f.exceptions[i - 1].input < row.input;
+    if (!sorted || !refused(f, x) || got != row.result || !want || bits(*want) != row.result) {
       ++wrong;
-      std::fprintf(stderr,
-                   "TABLE %s(0x%08X): table 0x%08X, got 0x%08X, slow path 0x%08X, MPFR 0x%08X\n",
-                   f.name, h.input, h.result, got, slow, want ? bits(*want) : 0xFFFFFFFFu);
+      std::fprintf(stderr, "ROW %s(0x%08X): table 0x%08X, got 0x%08X, MPFR 0x%08X%s%s\n", f.name,
+                   row.input, row.result, got, want ? bits(*want) : 0xFFFFFFFFu,
+                   sorted ? "" : ", out of order", refused(f, x) ? "" : ", never refused");
     }
   }
   return wrong;
 }
 
-// ---- Writing the table --------------------------------------------------------------------------
+// ---- Writing a table ----------------------------------------------------------------------------
 
-bool write_table(const std::string& path, std::vector<HardInput> hard) {
-  // In the order of FUNCTIONS, then by input.
-  const auto rank = [](const char* name) {
-    return std::find_if(std::begin(FUNCTIONS), std::end(FUNCTIONS),
-                        [name](const Function& f) { return std::strcmp(f.name, name) == 0; }) -
-           std::begin(FUNCTIONS);
-  };
-  std::sort(hard.begin(), hard.end(), [&rank](const HardInput& a, const HardInput& b) {
-    return rank(a.function) != rank(b.function) ? rank(a.function) < rank(b.function)
-                                                : a.input < b.input;
-  });
+bool write_table(const Function& f, const std::string& directory, const Tally& t) {
+  const std::string path = directory + "/" + f.file + ".hpp";
+  const std::string_view suffix = "_exceptions";  // the file is named after the function
+  const std::string function(f.file, std::strlen(f.file) - suffix.size());
   std::ofstream out(path);
-  out << "// Hard inputs found by verify_rounding --exhaustive with " << libc_version() << ", MPFR "
-      << mpfr_get_version() << ".\n"
-      << "// One row an input: function, input bits, the correctly rounded result bits, and why "
-         "it\n"
-      << "// is hard: SLOW_PATH, the rounding test sent it to MPFR; NARROW_WRONG, the narrowed\n"
-      << "// fast-path double alone would have been wrong. Generated; do not edit by hand.\n"
-      << "// clang-format off\n";
+  out << "// Generated by tools/verify_rounding --find-exceptions (MPFR " << mpfr_get_version()
+      << "); do not edit by hand.\n"
+      << "// The inputs of real_" << function
+      << " for which the rounding test refuses the fast path,\n"
+      << "// with their correctly rounded results, sorted by input. \"narrowed wrong\": the\n"
+      << "// narrowed fast-path double is not that result.\n"
+      << "#pragma once\n\n#include <array>\n\n#include \"console/arithmetic/rounding.hpp\"\n\n"
+      << "namespace cubic::detail {\n\n// clang-format off\n"
+      << "inline constexpr std::array<Exception, " << t.found.size() << "> " << f.table
+      << " = {{\n";
   char line[128];
-  for (const HardInput& h : hard) {
-    std::snprintf(line, sizeof line, "{\"%s\", 0x%08X, 0x%08X, %s},  // %.9g\n", h.function,
-                  h.input, h.result,
-                  h.hardness == (SLOW_PATH | NARROW_WRONG) ? "SLOW_PATH | NARROW_WRONG"
-                  : h.hardness == SLOW_PATH                ? "SLOW_PATH"
-                                                           : "NARROW_WRONG",
-                  static_cast<double>(real_of(h.input)));
+  for (const Refused& r : t.found) {
+    std::snprintf(line, sizeof line, "    {0x%08X, 0x%08X},  // %.9g -> %.9g%s\n", r.input,
+                  r.result, static_cast<double>(real_of(r.input)),
+                  static_cast<double>(real_of(r.result)), r.narrow_wrong ? ", narrowed wrong" : "");
     out << line;
   }
-  out << "// clang-format on\n";
+  out << "}};\n// clang-format on\n\n}  // namespace cubic::detail\n";
+  if (out) {
+    std::printf("     %zu exceptions written to %s\n", t.found.size(), path.c_str());
+  }
   return static_cast<bool>(out);
 }
 
 int usage() {
   std::fprintf(stderr,
-               "usage: verify_rounding [--sampled | --exhaustive [--write-hard FILE]]\n"
+               "usage: verify_rounding [--sampled | --exhaustive | --find-exceptions DIR]\n"
                "                       [--threads N] [--only atan|cos|pow]\n");
   return 2;
 }
@@ -410,9 +438,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--sampled") {
-      options.exhaustive = false;
+      options.mode = Mode::Sampled;
     } else if (arg == "--exhaustive") {
-      options.exhaustive = true;
+      options.mode = Mode::Exhaustive;
+    } else if (arg == "--find-exceptions" && i + 1 < argc) {
+      options.mode = Mode::FindExceptions;
+      options.directory = argv[++i];
     } else if (arg == "--threads" && i + 1 < argc) {
       options.threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--only" && i + 1 < argc) {
@@ -423,8 +454,6 @@ int main(int argc, char** argv) {
         return usage();
       }
       options.only = found->name;
-    } else if (arg == "--write-hard" && i + 1 < argc) {
-      options.write_hard = argv[++i];
     } else {
       return usage();
     }
@@ -437,48 +466,47 @@ int main(int argc, char** argv) {
     std::printf("MPFR is not thread-safe here: running on one thread\n");
     options.threads = 1;
   }
-  std::printf("verify_rounding: %s, %u threads, %s, MPFR %s\n",
-              options.exhaustive ? "exhaustive" : "sampled", options.threads,
+  const char* mode_name = options.mode == Mode::Sampled      ? "sampled"
+                          : options.mode == Mode::Exhaustive ? "exhaustive"
+                                                             : "finding exceptions";
+  std::printf("verify_rounding: %s, %u threads, %s, MPFR %s\n", mode_name, options.threads,
               libc_version().c_str(), mpfr_get_version());
   std::fflush(stdout);
 
   bool all_good = true;
-  Tally everything;
   for (const Function& f : FUNCTIONS) {
     if (options.only != nullptr && std::strcmp(options.only, f.name) != 0) {
       continue;
     }
     const auto start = std::chrono::steady_clock::now();
     Inputs inputs = whole_domain(f);
-    if (!options.exhaustive) {
+    if (options.mode == Mode::Sampled) {
       inputs.list = spread_over_exponents(f);
       inputs.count = inputs.list.size();
     }
-    Tally tally = check(f, inputs, options.threads, options.exhaustive);
-    std::uint64_t rows = 0;
+    const Tally tally = check(f, inputs, options.mode, options.threads);
     std::uint64_t table_wrong = 0;
-    if (!options.exhaustive) {
-      table_wrong = check_table(f, rows);
+    if (options.mode == Mode::Sampled) {
+      table_wrong = check_table(f);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    print_tally(f, tally, seconds);
-    if (!options.exhaustive) {
-      std::printf("     hard-input table: %llu rows, %llu wrong\n",
-                  static_cast<unsigned long long>(rows),
+    print_tally(f, tally, options.mode, seconds);
+    if (options.mode == Mode::Sampled) {
+      std::printf("     exception table: %zu rows, %llu wrong\n", f.exceptions.size(),
                   static_cast<unsigned long long>(table_wrong));
     }
-    all_good = all_good && tally.mismatches == 0 && tally.no_reference == 0 && table_wrong == 0;
-    everything.add(tally);
-  }
-  if (!options.write_hard.empty()) {
-    if (!write_table(options.write_hard, everything.hard)) {
-      std::fprintf(stderr, "verify_rounding: cannot write %s\n", options.write_hard.c_str());
-      return 2;
+    if (options.mode == Mode::FindExceptions) {
+      all_good = write_table(f, options.directory, tally) && all_good;
+      all_good = all_good && tally.no_reference == 0;
+    } else {
+      all_good = all_good && tally.mismatches == 0 && tally.no_reference == 0 &&
+                 tally.not_in_table == 0 && table_wrong == 0;
     }
-    std::printf("%zu hard inputs written to %s\n", everything.hard.size(),
-                options.write_hard.c_str());
   }
-  std::printf("%s\n", all_good ? "all results correctly rounded" : "FAILED");
+  std::printf("%s\n", all_good
+                          ? (options.mode == Mode::FindExceptions ? "exception tables written"
+                                                                  : "all results correctly rounded")
+                          : "FAILED");
   return all_good ? 0 : 1;
 }

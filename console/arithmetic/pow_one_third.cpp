@@ -3,13 +3,16 @@
 // ONE_THIRD is 11184811 / 2^25, the Real just above 1/3, and the power rounded here is exactly
 // that one, not a cube root. For 2^-149 <= x < 2^128 the result lies between about 2^-50 and 2^43,
 // far from overflow and underflow. The fast path is the project's own kernel below (error below
-// 2^-50, the same bits on every machine, cheaper than the platform's pow); the rounding test of
-// rounding.hpp takes its narrowed value when that is safe, and MPFR decides the rest.
+// 2^-50, plain double arithmetic in a fixed order, so the same bits on every IEEE machine); the
+// rounding test of rounding.hpp takes its narrowed value when that is safe, and the exception table
+// pow_one_third_exceptions.hpp holds the correctly rounded results of the rest.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/cube_root_table.hpp"
+#include "console/arithmetic/pow_one_third_exceptions.hpp"
+#include "console/arithmetic/pow_one_third_table.hpp"
 #include "console/arithmetic/rounding.hpp"
 
 namespace cubic {
@@ -18,65 +21,41 @@ namespace detail {
 
 // ---- The kernel: power with exponent ONE_THIRD --------------------------------------------------
 //
-// ONE_THIRD = 11184811 / 2^25 = 1/3 + 1/(3 * 2^25), so x^ONE_THIRD = cbrt(x) * exp(t) with
-// t = ln(x) / (3 * 2^25); |ln x| <= 103.3 for every Real, so |t| <= 1.03E-6.
+// The power is taken for the exponent a = ONE_THIRD = 11184811 / 2^25 itself. x = 2^e m with
+// m in [1, 2), so
+//   x^a = 2^(e a) * (m r)^a * r^(-a),
+// where r is a table entry picked by the top 7 bits of m (pow_one_third_table.hpp, from MPFR):
+// m r and h = m r - 1 are exact, |h| <= 0.0040, and (1 + h)^a is its binomial series to h^6,
+// truncated at |binom(a, 7)| h^7 < 2^-61. 2^(e a) comes from a table over every exponent of a
+// Real, -149 to 127, so no logarithm or exponential is needed, and the series is the only chain
+// of dependent steps.
 //
-// Cube root: x = 2^e * m with m in [1, 2) and e = 3q + rho, rho in {0, 1, 2}, so
-//   cbrt(x) = 2^q * 2^(rho/3) * (m r)^(1/3) * r^(-1/3),
-// where r is a table entry (cube_root_table.hpp) picked by the top 7 bits of m. m r and h = m r - 1
-// are exact, |h| <= 0.0040, and (1 + h)^(1/3) is its binomial series to h^6, truncated at
-// |binom(1/3, 7)| h^7 < 2^-61.
-//
-// Correction: exp(t) = 1 + t + t^2/2 within t^3/6 < 2^-61. ln x = e ln 2 - ln r + ln(1 + h), with
-// ln(1 + h) = h - h^2/2 + h^3/3 within h^4/4 < 2^-33; errors in ln x reach the result divided by
-// 3 * 2^25, so they stay below 2^-58.
-//
-// What remains is rounding: 2^(rho/3) and r^(-1/3) are the doubles nearest to their values, and
-// the sum 1 + p and three products round once each, about 6 * 2^-53 in all. Over every 7th
-// positive Real, against MPFR: at most 5.34 * 2^-53 relative. Stated bound: 2^-50.
-//
-// Every result lies in [2^-50, 2^43], so the scaling by 2^q is exact.
+// What remains is rounding: r^(-a), 2^(e a) and the six coefficients are the doubles nearest to
+// their values, and the series, the sum 1 + p and the two products round a few times, about
+// 5 * 2^-53 in all. Over every 97th positive Real, against MPFR: at most 4.49 * 2^-53 relative.
+// Stated bound: 2^-50. Every result lies in [2^-50, 2^43], far from overflow and underflow.
 
-namespace {
-
-constexpr double CBRT_OF_TWO_TO[3] = {1.0, 0x1.428a2f98d728bp+0,
-                                      0x1.965fea53d6e3dp+0};  // 2^(rho/3)
-constexpr double LN_2 = 0x1.62e42fefa39efp-1;
-constexpr double ONE_THIRD_EXCESS = 1.0 / (3.0 * 33554432.0);  // 1/(3 * 2^25), rounded
-
-}  // namespace
-
-// The kernel, and the whole fast path: x^ONE_THIRD for finite x > 0.
+// The kernel, and the whole fast path: x^ONE_THIRD for finite x > 0. An infinite or NaN x is
+// given back as it is, so that no table is read out of its bounds.
 double fast_double_pow_one_third(Real x) {
+  if (!(x < INFINITY)) {
+    return x;
+  }
   // A Real, subnormal or not, is a normal double: its exponent and significand come from the bits.
   const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(x));
-  const int e = static_cast<int>(bits >> 52) - 1023;
+  const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
   const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-  const CubeRootEntry& entry = CUBE_ROOT_TABLE[(bits >> 45) & 127];
+  const PowOneThirdEntry& entry = POW_ONE_THIRD_TABLE[(bits >> 45) & 127];
 
   const double h = m * entry.r - 1.0;  // exact
-  // (1 + h)^(1/3) - 1 = h (c1 + c2 h + ... + c6 h^5), the inner polynomial by Estrin's scheme.
+  // (1 + h)^a - 1 = h (b1 + b2 h + ... + b6 h^5), the inner polynomial by Estrin's scheme.
   const double h2 = h * h;
   const double h4 = h2 * h2;
-  const double r0 = 1.0 / 3 + h * (-1.0 / 9);
-  const double r1 = 5.0 / 81 + h * (-10.0 / 243);
-  const double r2 = 22.0 / 729 + h * (-154.0 / 6561);
+  const double r0 = BINOMIAL[0] + h * BINOMIAL[1];
+  const double r1 = BINOMIAL[2] + h * BINOMIAL[3];
+  const double r2 = BINOMIAL[4] + h * BINOMIAL[5];
   const double p = h * ((r0 + h2 * r1) + h4 * r2);
-  const double cbrt_m = (1.0 + p) * entry.cbrt_r;
-
-  const int q = e >= 0 ? e / 3 : -((2 - e) / 3);  // floor(e / 3)
-  const int rho = e - 3 * q;
-
-  const double log_1p_h = h * (1.0 + h * (-1.0 / 2 + h * (1.0 / 3)));
-  const double ln_x = e * LN_2 + (entry.log_r + log_1p_h);
-  const double t = ln_x * ONE_THIRD_EXCESS;
-  const double correction = 1.0 + t * (1.0 + t * 0.5);
-
-  // 2^q 2^(rho/3) is exact, and its product with the correction is formed beside the polynomial,
-  // so that only one product follows the polynomial.
-  const double two_to_q = std::bit_cast<double>(static_cast<std::uint64_t>(q + 1023) << 52);
-  const double scale = (CBRT_OF_TWO_TO[rho] * two_to_q) * correction;
-  return cbrt_m * scale;
+  return ((1.0 + p) * entry.r_power) * TWO_TO_THE[e + 149];
 }
 
 }  // namespace detail
@@ -87,8 +66,8 @@ Real real_pow_one_third(Real x) {
   if (x == 0) {
     return 0;
   }
-  return detail::correctly_rounded<detail::fast_double_pow_one_third, detail::slow_pow_one_third>(
-      x);
+  return detail::correctly_rounded<detail::fast_double_pow_one_third,
+                                   detail::POW_ONE_THIRD_EXCEPTIONS>(x);
 }
 
 }  // namespace cubic

@@ -1,27 +1,28 @@
-// Correctly rounded elementary functions of a Real: the rounding test and the two paths behind
-// real_atan, real_cos and real_pow_one_third, open to the proof tool, the benchmark and the tests.
+// Correctly rounded elementary functions of a Real: the rounding test, the exception tables and
+// the fast paths behind real_atan, real_cos and real_pow_one_third, open to the proof tool, the
+// benchmark and the tests.
 //
 // Every function here gives the Real nearest to the exact value (ties to even), for every finite
 // argument. Each one-argument function f(x) is evaluated in two steps (correctly_rounded below):
 //
-//   1. Fast path. A double-precision value y = f(x)(1 + d): the platform's double atan, and the
-//      project's own kernels for the power and for the cosine of the solver's angles (the
-//      platform's double cos beyond them). When no boundary between the rounding intervals of two
-//      Reals lies within the error that the bound on d allows around y, the narrowed y is the
-//      correctly rounded result.
-//   2. Slow path, for the rest (188 of the 2^32 inputs of atan, 568 of cos, 497 of the 2^31
-//      of the power, with glibc 2.36): MPFR evaluates f(x) correctly rounded to 24 bits, in the
-//      exponent range of binary32 with its subnormals.
+//   1. Fast path. The project's own kernel gives a double y = f(x)(1 + d) (atan.cpp, cos.cpp,
+//      pow_one_third.cpp). When no boundary between the rounding intervals of two Reals lies
+//      within the error that the bound on d allows around y, the narrowed y is the correctly
+//      rounded result.
+//   2. Exception table, for the rest: the few inputs that the rounding test refuses, each with its
+//      correctly rounded result, sorted by input (atan_exceptions.hpp, cos_exceptions.hpp,
+//      pow_one_third_exceptions.hpp).
 //
-// The assumed bound on the fast path's error: |d| <= 2^-47, which covers any error up to 32 double
-// ulps. The kernels' measured errors are at most 5.34 * 2^-53 (cos.cpp, pow_one_third.cpp). glibc,
-// whose double atan and cos are the rest of the fast path on Debian, states as its goal a result
-// within a few ulps (manual, "Known Maximum Errors in Math Functions"). The factor of 32 leaves
-// room for a libm that is somewhat worse without costing much: the refused window is 2^-46 wide
-// relative to y, against a Real ulp of 2^-24 to 2^-23, so at most about one input in 2^22 reaches
-// the slow path. The exhaustive proof (tools/verify_rounding) checks every finite binary32 argument
-// against MPFR on the platform it runs on; the bound is what carries the result to other
-// platforms.
+// The kernels are plain IEEE double arithmetic in a fixed order (basic operations only, no
+// contraction into fused multiply-adds, no call to the platform's library), so y is the same
+// double on every machine, and so are the inputs that the test refuses. The exhaustive proof
+// (tools/verify_rounding --exhaustive) runs every finite argument against MPFR and writes the
+// tables; that is what makes the result correct, here and everywhere.
+//
+// The assumed bound: |d| <= 2^-47. The kernels state 2^-50 and measure at most 4.5 * 2^-53
+// (their derivations); the factor of 8 is a margin for a later change of a kernel, and it costs
+// little: the refused window is 2^-46 wide relative to y, against a Real ulp of 2^-24 to 2^-23,
+// so about one input in 2^22 is refused, a few hundred per function.
 //
 // The results cannot be exact or ties except at trivial arguments: atan(x) and cos(x) are
 // transcendental for algebraic x != 0 (Lindemann-Weierstrass), and x^(11184811 / 2^25) is
@@ -29,10 +30,12 @@
 // 1^ONE_THIRD = 1 come out of the fast path exactly.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "console/arithmetic/arithmetic.hpp"
 
@@ -89,28 +92,42 @@ inline std::optional<Real> round_if_determined(double y) {
   return std::nullopt;
 }
 
-// The double that each fast path rounds, before the rounding test: the platform's atan, the
-// project's kernels for the cosine of angles up to 3.2 and for the power, the platform's cos
-// elsewhere. The proof tool counts the inputs where narrowing it alone would be wrong.
+// The double that each fast path rounds, before the rounding test: the project's kernels. The
+// proof tool counts the inputs where narrowing it alone would be wrong.
 double fast_double_atan(Real x);
 double fast_double_cos(Real x);
 double fast_double_pow_one_third(Real x);  // x > 0
 
-// The slow paths: MPFR at 24 bits in the binary32 exponent range with subnormals. Safe to call
-// from many threads at once; each call leaves the caller's MPFR exponent range as it found it.
-[[gnu::cold]] Real slow_atan(Real x);
-[[gnu::cold]] Real slow_cos(Real x);
-[[gnu::cold]] Real slow_pow_one_third(Real x);  // x >= 0
+// An input that the rounding test refuses, and its correctly rounded result, as bit patterns.
+struct Exception {
+  std::uint32_t input;
+  std::uint32_t result;
+};
+
+// The result for x from its function's exception table, sorted by input. An x that is not there
+// would get the narrowed y; the exhaustive proof shows that every refused input is there.
+[[gnu::cold]] [[gnu::noinline]] inline Real look_up(std::span<const Exception> table, Real x,
+                                                    double y) {
+  const auto input = std::bit_cast<std::uint32_t>(x);
+  const auto row =
+      std::lower_bound(table.begin(), table.end(), input,
+                       [](const Exception& e, std::uint32_t i) { return e.input < i; });
+  if (row != table.end() && row->input == input) {
+    return std::bit_cast<Real>(row->result);
+  }
+  return static_cast<Real>(y);
+}
 
 // f(x) correctly rounded: the fast path's double narrowed when the rounding test settles it, the
-// slow path otherwise.
-template <double (*fast_double)(Real), Real (*slow)(Real)>
+// exception table's row otherwise.
+template <double (*fast_double)(Real), const auto& exceptions>
 Real correctly_rounded(Real x) {
-  const std::optional<Real> result = round_if_determined(fast_double(x));
+  const double y = fast_double(x);
+  const std::optional<Real> result = round_if_determined(y);
   if (result) [[likely]] {
     return *result;
   }
-  return slow(x);
+  return look_up(exceptions, x, y);
 }
 
 }  // namespace cubic::detail
