@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/terminal/wide_integer.hpp"
+
 namespace cubic::detail {
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;  // GCC's and clang's 128-bit integer
+using Wide = WideInteger;
 
 template <std::size_t N>
 constexpr std::array<Wide, N> powers_of(unsigned base) {
