@@ -66,7 +66,7 @@ TEST(WideInteger, CarriesAcrossItsHalves) {
   EXPECT_EQ((max64 * max64) / max64, max64);
   EXPECT_EQ((max64 * max64 + 5) % max64, WideInteger{5});
   EXPECT_EQ(all >> 127, WideInteger{1});
-  EXPECT_TRUE(WideInteger{1} << 64 > WideInteger{~std::uint64_t{0}});
+  EXPECT_TRUE((WideInteger{1} << 64) > WideInteger{~std::uint64_t{0}});
 }
 
 }  // namespace
