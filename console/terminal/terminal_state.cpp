@@ -41,6 +41,16 @@ constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
 // The action each signal had when the program started, put back before the signal is raised again.
 struct sigaction g_found_actions[NSIG];
 
+// Raises the signal with the action it has now and lets it through: a signal is blocked while its
+// own handler runs, and is taken as soon as it is unblocked. Async-signal-safe.
+void raise_unblocked(int signal_number) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
 // A signal that ends the program: put the terminal back, then end by the signal itself, so that the
 // parent sees the death by that signal (a shell loop stops on Ctrl-C only then, and a fault keeps
 // its core dump). Output still gathered is dropped; the line is ended so that the shell's prompt
@@ -55,11 +65,7 @@ extern "C" void end_on_signal(int signal_number) {
     }
   }
   sigaction(signal_number, &g_found_actions[signal_number], nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise_unblocked(signal_number);
   _exit(128 + signal_number);  // only if the action found was a handler that returned
 }
 
@@ -80,14 +86,13 @@ extern "C" void suspend_on_signal(int signal_number) {
   sigemptyset(&default_action.sa_mask);
   struct sigaction ours {};
   sigaction(signal_number, &default_action, &ours);
+  raise_unblocked(signal_number);
+
+  // Continued (or not stopped at all: a process group without a shell that could continue it
+  // ignores Ctrl-Z). Blocked again, as a handler's own signal is until it returns.
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
-  raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-
-  // Continued (or not stopped at all: a process group without a shell that could continue it
-  // ignores Ctrl-Z).
   sigprocmask(SIG_BLOCK, &just_this, nullptr);
   sigaction(signal_number, &ours, nullptr);
   if (known) {
@@ -266,11 +271,7 @@ void fail_output(int error) {
   restore_terminal();
   if (error == EPIPE && !g_pipe_signal_ignored_at_start) {
     std::signal(SIGPIPE, SIG_DFL);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, SIGPIPE);
-    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    raise(SIGPIPE);
+    raise_unblocked(SIGPIPE);
   }
   const char* reason = std::strerror(error);
   const char prefix[] = "cubic: cannot write the output: ";
