@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/terminal/number_format.hpp"
@@ -36,21 +37,28 @@ Real uniform(std::mt19937& bits, Real lo, Real hi) {
   return lo + unit * (hi - lo);
 }
 
-// Fixed seed; all coefficients in [-10, 10], |a| >= 0.5.
-const std::vector<Coefficients>& cubics() {
-  static const std::vector<Coefficients> all = [] {
+// Fixed seed; all coefficients in [-10, 10], |a| >= 0.5. Index 0 holds all of them; 1, 2 and 3
+// those of each root pattern (the values of RootCase), so that each pattern's cost shows apart:
+// on random cubics the two patterns' branches alternate unpredictably, which the mix includes.
+const std::vector<Coefficients>& cubics(std::int64_t pattern) {
+  static const std::array<std::vector<Coefficients>, 4> by_pattern = [] {
+    std::array<std::vector<Coefficients>, 4> made;
     std::mt19937 bits(20261222);
-    std::vector<Coefficients> made(CUBIC_COUNT);
-    for (Coefficients& c : made) {
+    made[0].resize(CUBIC_COUNT);
+    for (Coefficients& c : made[0]) {
       const Real magnitude = uniform(bits, 0.5f, 10);
       c.a = (bits() & 1) != 0 ? magnitude : -magnitude;
       c.b = uniform(bits, -10, 10);
       c.c = uniform(bits, -10, 10);
       c.d = uniform(bits, -10, 10);
     }
+    for (const Coefficients& c : made[0]) {
+      cubic::ReducedCubic reduced = cubic::reduce_cubic(c);
+      made[static_cast<std::size_t>(cubic::classify_roots(reduced))].push_back(c);
+    }
     return made;
   }();
-  return all;
+  return by_pattern[static_cast<std::size_t>(pattern)];
 }
 
 // The roots of one cubic as the reports compute them, without writing them. Each case's roots go
@@ -85,7 +93,7 @@ void kernel(const Coefficients& coefficients) {
 // Runs `solve` over every cubic per iteration; the time is reported per solve.
 template <typename Solve>
 void over_all_cubics(benchmark::State& state, Solve solve) {
-  const std::vector<Coefficients>& all = cubics();
+  const std::vector<Coefficients>& all = cubics(state.range(0));
   for (auto _ : state) {
     for (const Coefficients& c : all) {
       solve(c);
@@ -143,11 +151,11 @@ void BoostCubicRootsDouble(benchmark::State& state) {
   });
 }
 
-BENCHMARK(Cubic)->Unit(benchmark::kMillisecond);
-BENCHMARK(GslSolveCubic)->Unit(benchmark::kMillisecond);
-BENCHMARK(GslComplexSolveCubic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoostCubicRootsFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoostCubicRootsDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(Cubic)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(GslSolveCubic)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(GslComplexSolveCubic)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BoostCubicRootsFloat)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(3);
+BENCHMARK(BoostCubicRootsDouble)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(3);
 
 // ---- Console forms, per call --------------------------------------------------------------------
 
@@ -196,15 +204,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // One table per set of cubics: the benchmarks are named "Solver/pattern".
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto ours = per_solve_.find("Cubic");
-    if (ours == per_solve_.end()) {
-      return;
-    }
-    std::printf("\n%-24s %12s %14s\n", "solver", "ns/solve", "ratio to ours");
-    for (const auto& [name, ns] : per_solve_) {
-      std::printf("%-24s %12.1f %14.2f\n", name.c_str(), ns, ns / ours->second);
+    for (const auto& [pattern, label] : {std::pair{"0", "all"}, std::pair{"1", "three real roots"},
+                                         std::pair{"3", "a complex pair"}}) {
+      const auto ours = per_solve_.find(std::string("Cubic/") + pattern);
+      if (ours == per_solve_.end()) {
+        continue;
+      }
+      std::printf("\nsolver, %-16s %12s %14s\n", label, "ns/solve", "ratio to ours");
+      for (const auto& [name, ns] : per_solve_) {
+        const std::size_t slash = name.find('/');
+        if (slash != std::string::npos && name.substr(slash + 1) == pattern) {
+          std::printf("%-24s %12.1f %14.2f\n", name.substr(0, slash).c_str(), ns,
+                      ns / ours->second);
+        }
+      }
     }
   }
 
