@@ -25,5 +25,16 @@ TEST(RealFloor, AgreesWithTheLibraryOnEveryReal) {
   EXPECT_TRUE(failures.none()) << failures;
 }
 
+// real_sign is -1, 0 or 1 as the comparisons with zero say, bit for bit: both zeros and every NaN
+// give +0.
+TEST(RealSign, IsMinusOneZeroOrOneOnEveryReal) {
+  const testing::Failures failures = testing::failing_patterns([](std::uint32_t pattern) {
+    const Real x = from_bits(pattern);
+    const Real expected = x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
+    return bits(real_sign(x)) == bits(expected);
+  });
+  EXPECT_TRUE(failures.none()) << failures;
+}
+
 }  // namespace
 }  // namespace cubic
