@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 
+#include "console/arithmetic/floor_instruction.hpp"
 #include "solver/steps.hpp"
 
 namespace cubic {
@@ -81,22 +82,35 @@ Real cube_root(Real x) {
 
 // x = y - s rounded to the nearest multiple of EPS, a half step going up: floor((EPS/2 + y - s) /
 // EPS) * EPS, the half step added first. The result is only the Real nearest to that multiple;
-// once the quotient reaches 2^23 (|y - s| from about 84 on) floor changes nothing.
-Real round_root(Real y, Real s) {
+// once the quotient reaches 2^23 (|y - s| from about 84 on) floor changes nothing. Written once
+// for either floor, which give the same bits (see with_fastest_floor).
+namespace {
+
+template <Real (*FLOOR)(Real)>
+[[gnu::always_inline]] inline Real round_root_by(Real y, Real s) {
   Real t = EPS * 0.5f;
   t = t + y;
   t = t - s;
   t = t / EPS;
-  t = real_floor(t);
+  t = FLOOR(t);
   return t * EPS;
+}
+
+}  // namespace
+
+Real round_root(Real y, Real s) {
+  return round_root_by<real_floor>(y, s);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
 
+namespace {
+
 // disc < 0, so P < 0. Trigonometric method: with R = -2 sqrt(-P) and T = arccos(2Q / (P R)) / 3
 // the roots are y = R cos(T), R cos(2pi/3 + T), R cos(2pi/3 - T); as R < 0 and T lies in
 // [0, pi/3], they come out smallest, largest, middle.
-ThreeDistinctRoots three_distinct_roots(const ReducedCubic& r) {
+template <Real (*FLOOR)(Real)>
+[[gnu::always_inline]] inline ThreeDistinctRoots three_distinct_roots_by(const ReducedCubic& r) {
   const Real R = -(2 * real_sqrt(-r.P));
   const Real twice_q = 2 * r.Q;
   const Real p_r = r.P * R;
@@ -105,28 +119,50 @@ ThreeDistinctRoots three_distinct_roots(const ReducedCubic& r) {
   const Real y1 = real_cos(T) * R;
   const Real y2 = real_cos(PI_APPROX * TWO_THIRDS + T) * R;
   const Real y3 = real_cos(PI_APPROX * TWO_THIRDS - T) * R;
-  return {round_root(y1, r.s), round_root(y2, r.s), round_root(y3, r.s)};
+  return {round_root_by<FLOOR>(y1, r.s), round_root_by<FLOOR>(y2, r.s),
+          round_root_by<FLOOR>(y3, r.s)};
 }
 
 // disc == 0 after the snap and Q != 0: y = -2w once and w twice, with w the cube root of Q.
-SeparateAndDoubleRoots separate_and_double_roots(const ReducedCubic& r) {
+template <Real (*FLOOR)(Real)>
+[[gnu::always_inline]] inline SeparateAndDoubleRoots separate_and_double_roots_by(
+    const ReducedCubic& r) {
   const Real w = cube_root(r.Q);
   const Real y1 = -(2 * w);
   const Real y2 = w;
-  return {round_root(y1, r.s), round_root(y2, r.s)};
+  return {round_root_by<FLOOR>(y1, r.s), round_root_by<FLOOR>(y2, r.s)};
 }
 
 // disc > 0. Cardano: U = cbrt(-Q + sqrt(disc)), V = cbrt(-Q - sqrt(disc)); the real root is
 // U + V and the pair is -(U + V)/2 +- i (U - V) sqrt(3)/2. U >= V, so im >= 0. im is taken as
 // computed, neither shifted nor rounded to EPS.
-ComplexPairRoots complex_pair_roots(const ReducedCubic& r) {
+template <Real (*FLOOR)(Real)>
+[[gnu::always_inline]] inline ComplexPairRoots complex_pair_roots_by(const ReducedCubic& r) {
   const Real minus_q = -r.Q;
   const Real U = cube_root(minus_q + real_sqrt(r.disc));
   const Real V = cube_root(minus_q - real_sqrt(r.disc));
   const Real y1 = U + V;
   const Real re = (-(U + V)) * 0.5f;
   const Real im = ((U - V) * real_sqrt(3)) * 0.5f;
-  return {round_root(y1, r.s), round_root(re, r.s), im};
+  return {round_root_by<FLOOR>(y1, r.s), round_root_by<FLOOR>(re, r.s), im};
+}
+
+}  // namespace
+
+// Each kernel with the faster of the two floors, which give the same bits.
+ThreeDistinctRoots three_distinct_roots(const ReducedCubic& r) {
+  return with_fastest_floor<three_distinct_roots_by<real_floor>,
+                            three_distinct_roots_by<floor_by_instruction>>(r);
+}
+
+SeparateAndDoubleRoots separate_and_double_roots(const ReducedCubic& r) {
+  return with_fastest_floor<separate_and_double_roots_by<real_floor>,
+                            separate_and_double_roots_by<floor_by_instruction>>(r);
+}
+
+ComplexPairRoots complex_pair_roots(const ReducedCubic& r) {
+  return with_fastest_floor<complex_pair_roots_by<real_floor>,
+                            complex_pair_roots_by<floor_by_instruction>>(r);
 }
 
 // ---- Reports ------------------------------------------------------------------------------------

@@ -54,7 +54,8 @@ inline Real real_sign(Real x) {
 }
 
 // The largest whole number not above x, without a branch (see mask_if) and without the library
-// call that std::floor needs on processors without a rounding instruction.
+// call that std::floor needs on processors without a rounding instruction (the solver's kernels
+// use the instruction where the processor has one: floor_instruction.hpp).
 //
 // For |x| < 2^23, (|x| + 2^23) - 2^23 is |x| rounded to the nearest whole number: the sum lies in
 // [2^23, 2^24], where the Reals are the whole numbers, and the difference is exact. With the sign
