@@ -70,10 +70,13 @@ Console::~Console() {
 // Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
 // varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  const std::size_t length = detail::format_number(value, output_.room(detail::NUMBER_TEXT_ROOM));
-  output_.commit(length);
-  column_ += length;
-  apply_separator(separator);
+  const std::size_t column = column_;
+  std::size_t length = 0;
+  output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
+    length = detail::format_number(value, at);
+    return length;
+  });
+  end_item(column + length, separator);
 }
 
 void Console::flush() {
