@@ -242,9 +242,4 @@ void Console::end_program() {
   std::exit(EXIT_SUCCESS);
 }
 
-int text_position(std::string_view text, std::string_view part) {
-  const std::size_t at = text.find(part);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
 }  // namespace cubic

@@ -116,6 +116,19 @@ class Console {
 };
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
-int text_position(std::string_view text, std::string_view part);
+// Inline and by hand: the texts searched are a few characters, which the library's search would
+// hand to two calls of the C library for each key.
+inline int text_position(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    std::size_t same = 0;
+    while (same < part.size() && text[at + same] == part[same]) {
+      ++same;
+    }
+    if (same == part.size()) {
+      return static_cast<int>(at) + 1;
+    }
+  }
+  return 0;
+}
 
 }  // namespace cubic
