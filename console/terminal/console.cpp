@@ -1,7 +1,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "console/terminal/line_editor.hpp"
@@ -89,11 +88,8 @@ void Console::echo_line(std::string_view line) {
   const bool cut = line.size() > detail::MAX_LINE_LENGTH;
   const std::string_view shown = cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line;
   // Most lines are printable already and go out as they are.
-  const bool plain = std::all_of(shown.begin(), shown.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-  });
   const Separator after = cut ? Separator::Adjacent : Separator::EndLine;
-  if (plain) {
+  if (detail::is_printable(shown)) {
     write_text(shown, after);
   } else {
     write_text(detail::printable(shown), after);
