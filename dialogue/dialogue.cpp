@@ -17,7 +17,9 @@ constexpr int CLEAR_LINES = 24;
 
 // Clears the screen and shows the banner with an empty line below it.
 void show_banner(Console& console) {
-  // The counter is a Real like every quantity of the program; 1 to 24 are exact.
+  // The counter is a Real like every quantity of the program; 1 to 24 are exact. Unrolled, the
+  // console's counted line ends add up to one sum when compiled.
+#pragma GCC unroll 24
   for (Real line = 1; line <= CLEAR_LINES; line = line + 1) {
     console.write_text("", Separator::EndLine);
   }

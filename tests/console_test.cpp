@@ -38,6 +38,29 @@ TEST(ConsoleOutput, ZonesStartEveryFourteenColumnsAndAlwaysLeaveASpace) {
             "\n");
 }
 
+// Empty lines are gathered as a count and stored with the next item. Runs of every length from 0
+// to 70, between texts of varying length, over about 200 KiB, so that runs and texts meet the end
+// of the output block at every offset; what arrives is each item in order.
+TEST(ConsoleOutput, RunsOfEmptyLinesKeepTheirPlaceAcrossTheOutputBlock) {
+  Screen screen;
+  Console& console = screen.console();
+  std::string expected;
+  for (int item = 0; item < 12000; ++item) {
+    const int run = item * 7 % 71;
+    for (int line = 0; line < run; ++line) {
+      console.write_text("", Separator::EndLine);
+    }
+    expected += std::string(static_cast<std::size_t>(run), '\n');
+    const std::string text =
+        std::to_string(item) + std::string(static_cast<std::size_t>(item % 13), '.');
+    console.write_text(text, item % 3 == 0 ? Separator::Adjacent : Separator::EndLine);
+    expected += text + (item % 3 == 0 ? "" : "\n");
+  }
+  console.write_text("", Separator::EndLine);
+  console.write_text("", Separator::EndLine);
+  EXPECT_EQ(screen.text(), expected + "\n\n");
+}
+
 TEST(TextPosition, CountsFromOneAndGivesZeroWhenAbsent) {
   EXPECT_EQ(text_position("YyNn", "Y"), 1);
   EXPECT_EQ(text_position("YyNn", "n"), 4);

@@ -1,7 +1,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "console/terminal/line_editor.hpp"
@@ -70,10 +69,13 @@ Console::~Console() {
 // Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
 // varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  const std::size_t length = detail::format_number(value, output_.room(detail::NUMBER_TEXT_ROOM));
-  output_.commit(length);
-  column_ += length;
-  apply_separator(separator);
+  const std::size_t column = column_;
+  std::size_t length = 0;
+  output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
+    length = detail::format_number(value, at);
+    return length;
+  });
+  end_item(column + length, separator);
 }
 
 void Console::flush() {
@@ -86,11 +88,8 @@ void Console::echo_line(std::string_view line) {
   const bool cut = line.size() > detail::MAX_LINE_LENGTH;
   const std::string_view shown = cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line;
   // Most lines are printable already and go out as they are.
-  const bool plain = std::all_of(shown.begin(), shown.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
-  });
   const Separator after = cut ? Separator::Adjacent : Separator::EndLine;
-  if (plain) {
+  if (detail::is_printable(shown)) {
     write_text(shown, after);
   } else {
     write_text(detail::printable(shown), after);
@@ -237,11 +236,6 @@ void Console::end_program() {
   flush();
   detail::restore_terminal();
   std::exit(EXIT_SUCCESS);
-}
-
-int text_position(std::string_view text, std::string_view part) {
-  const std::size_t at = text.find(part);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 }  // namespace cubic

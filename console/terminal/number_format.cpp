@@ -100,7 +100,9 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
   const Int below = Int{w - digits * dropped} * (2 * half) + rest;
   const Int middle = Int{dropped} * half;
-  digits += below > middle || (below == middle && (digits & 1) != 0) ? 1 : 0;
+  // Without a branch: whether a root rounds up is as good as random.
+  digits +=
+      static_cast<std::uint64_t>((below > middle) | ((below == middle) & ((digits & 1) != 0)));
   const bool carry = digits == 10000000;  // 9999999.5 and the like: the next power of ten
   return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
 }
@@ -127,7 +129,8 @@ SevenDigits seven_digits(std::uint32_t magnitude_bits) {
 std::size_t format_number(Real value, char* out) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
-  out[0] = (bits >> 31) != 0 && magnitude != 0 ? '-' : ' ';
+  // Without a branch, as the signs of the roots come at random.
+  out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 31) & (magnitude != 0 ? 1 : 0)));
   if (magnitude == 0) {
     out[1] = '0';
     return 2;

@@ -12,8 +12,18 @@ namespace cubic::detail {
 
 Output::Output(int fd) : fd_(fd), pending_(new char[BLOCK_SIZE]) {}
 
+void Output::settle_slowly() {
+  for (; line_ends_ > 0; --line_ends_) {
+    if (size_ == BLOCK_SIZE) {
+      write_gathered();
+    }
+    pending_[size_++] = '\n';
+  }
+}
+
+// Called with no line ends counted.
 void Output::put_after_flush(std::string_view bytes) {
-  flush();
+  write_gathered();
   if (bytes.size() > BLOCK_SIZE) {
     write_out(bytes);
     return;
@@ -23,6 +33,11 @@ void Output::put_after_flush(std::string_view bytes) {
 }
 
 void Output::flush() {
+  settle();
+  write_gathered();
+}
+
+void Output::write_gathered() {
   write_out(std::string_view(pending_.get(), size_));
   size_ = 0;
 }

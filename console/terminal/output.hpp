@@ -15,47 +15,83 @@ class Output {
   explicit Output(int fd);
 
   // Gathering is inline: most items are the program's fixed texts, whose copies then have a size
-  // known when compiled.
+  // known when compiled. Each size is read before the bytes are stored and stored after them: a
+  // byte store may change any object as far as the compiler knows, so a size read behind one
+  // would be loaded again from memory and wait for the store before it.
   void put(std::string_view bytes) {  // gathers bytes, writing out first when full
-    if (bytes.size() > BLOCK_SIZE - size_) {
+    settle();
+    const std::size_t size = size_;
+    if (bytes.size() > BLOCK_SIZE - size) {
       put_after_flush(bytes);
       return;
     }
-    std::memcpy(pending_.get() + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
+    std::memcpy(pending_.get() + size, bytes.data(), bytes.size());
+    size_ = size + bytes.size();
   }
-  void put_line_end() {
-    if (size_ == BLOCK_SIZE) {
-      flush();
+  // A line end is counted and stored with the next item: a run of them, such as the empty lines
+  // that clear the screen, then costs one copy rather than a store and a test of the block each.
+  void put_line_end() { ++line_ends_; }
+  // `count` spaces, at most SPACES_ROOM, as a copy of fixed size of which `count` bytes stay.
+  static constexpr std::size_t SPACES_ROOM = 16;
+  void put_spaces(std::size_t count) {
+    static constexpr char SPACES[SPACES_ROOM + 1] = "                ";
+    put_made(SPACES_ROOM, [count](char* at) {
+      std::memcpy(at, SPACES, SPACES_ROOM);
+      return count;
+    });
+  }
+  // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
+  // them belong to the item.
+  template <typename Make>
+  void put_made(std::size_t room, Make make) {
+    settle();
+    if (room > BLOCK_SIZE - size_) {
+      write_gathered();
     }
-    pending_[size_++] = '\n';
+    const std::size_t size = size_;
+    const std::size_t used = make(pending_.get() + size);
+    size_ = size + used;
   }
-  // Room for `size` bytes behind the gathered output, for an item made in place; `commit` then
-  // adds the `used` bytes of it.
-  char* room(std::size_t size) {
-    if (size > BLOCK_SIZE - size_) {
-      flush();
-    }
-    return pending_.get() + size_;
-  }
-  void commit(std::size_t used) { size_ += used; }
   void flush();  // writes out the gathered output
 
   // The last `size` bytes gathered and not yet written, or nothing if fewer are at hand.
-  std::string_view tail(std::size_t size) const {
+  std::string_view tail(std::size_t size) {
+    settle();
     return size <= size_ ? std::string_view(pending_.get() + size_ - size, size)
                          : std::string_view();
   }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+  static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
 
+  // Stores the counted line ends behind the gathered bytes.
+  void settle() {
+    const std::size_t count = line_ends_;
+    if (count == 0) {
+      return;
+    }
+    static constexpr char LINE_ENDS[LINE_END_RUN + 1] =
+        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
+        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
+    const std::size_t size = size_;
+    if (count > LINE_END_RUN || LINE_END_RUN > BLOCK_SIZE - size) {
+      settle_slowly();
+      return;
+    }
+    std::memcpy(pending_.get() + size, LINE_ENDS, LINE_END_RUN);
+    size_ = size + count;
+    line_ends_ = 0;
+  }
+  void settle_slowly();
   void put_after_flush(std::string_view bytes);
+  void write_gathered();  // writes out the stored bytes, not the counted line ends
   void write_out(std::string_view bytes);
 
   int fd_;
   std::unique_ptr<char[]> pending_;  // on the heap: the program must run on a small stack
-  std::size_t size_ = 0;
+  std::size_t size_ = 0;             // bytes stored in pending_
+  std::size_t line_ends_ = 0;        // line ends counted behind them, not yet stored
 };
 
 }  // namespace cubic::detail

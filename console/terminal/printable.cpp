@@ -1,5 +1,8 @@
 #include "console/terminal/printable.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace cubic::detail {
 
 std::string printable(std::string_view line) {
@@ -19,6 +22,47 @@ std::string printable(std::string_view line) {
     }
   }
   return out;
+}
+
+namespace {
+
+bool is_printable_byte(char c) {
+  return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+}
+
+constexpr std::uint64_t EACH_BYTE = 0x0101010101010101;
+constexpr std::uint64_t TOP_BITS = EACH_BYTE * 0x80;
+
+// The top bit of each byte of `word` that is printable: its own top bit is clear, its low seven
+// bits reach 0x20 (+0x60 carries into the top bit) and are not 0x7f (+0x01 does not carry). The
+// sums stay within their bytes.
+std::uint64_t printable_bytes(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  const std::uint64_t low = word & ~TOP_BITS;
+  return (low + EACH_BYTE * 0x60) & ~(low + EACH_BYTE * 0x01) & ~word & TOP_BITS;
+}
+
+}  // namespace
+
+// Eight bytes a step, the last eight of the line taken whole (overlapping the step before), and
+// no test until the end: a loop that stopped at the first unprintable byte would mispredict its
+// end on lines of every length.
+bool is_printable(std::string_view line) {
+  const std::size_t size = line.size();
+  if (size < sizeof(std::uint64_t)) {
+    bool all = true;
+    for (const char c : line) {
+      all = all && is_printable_byte(c);
+    }
+    return all;
+  }
+  std::uint64_t all = TOP_BITS;
+  for (std::size_t at = 0; at + 8 <= size; at += 8) {
+    all &= printable_bytes(line.data() + at);
+  }
+  all &= printable_bytes(line.data() + size - 8);
+  return all == TOP_BITS;
 }
 
 }  // namespace cubic::detail

@@ -10,4 +10,7 @@ namespace cubic::detail {
 // M- followed by the form of the low seven bits, so that typed bytes cannot act on the terminal.
 std::string printable(std::string_view line);
 
+// Whether every byte of `line` is printable ASCII (0x20 to 0x7e), so that `line` is its own echo.
+bool is_printable(std::string_view line);
+
 }  // namespace cubic::detail

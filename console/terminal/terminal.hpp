@@ -24,6 +24,7 @@ enum class Separator {
 // Width of a print zone in columns. An item that ends exactly on a zone boundary is still
 // followed by at least one space, because NextZone goes to the next boundary strictly to the right.
 inline constexpr std::size_t ZONE_WIDTH = 14;
+static_assert(ZONE_WIDTH <= detail::Output::SPACES_ROOM);
 
 namespace detail {
 class LineEditor;
@@ -42,13 +43,14 @@ class Console {
   ~Console();
 
   // Inline, as the output items are most of a piped session's work: a fixed text is then copied
-  // with its size known, and the separator is known too.
+  // with its size known, and the separator is known too. The column is read before the bytes are
+  // stored, for the reason given at Output::put.
   void write_text(std::string_view text, Separator separator) {
+    const std::size_t column = column_ + text.size();
     if (!text.empty()) {  // the empty text of an empty line adds only its line end
       output_.put(text);
     }
-    column_ += text.size();
-    apply_separator(separator);
+    end_item(column, separator);
   }
   void write_number(Real value, Separator separator);
 
@@ -84,15 +86,16 @@ class Console {
   int read_terminal_key();
   void skip_after_key();
   void echo_line(std::string_view line);
-  void apply_separator(Separator separator) {
+  void apply_separator(Separator separator) { end_item(column_, separator); }
+  // Applies the separator behind an item that ends at `column`.
+  void end_item(std::size_t column, Separator separator) {
     switch (separator) {
       case Separator::Adjacent:
+        column_ = column;
         break;
       case Separator::NextZone: {
-        const std::size_t next = (column_ / ZONE_WIDTH + 1) * ZONE_WIDTH;
-        static constexpr char SPACES[ZONE_WIDTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                                    ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-        output_.put(std::string_view(SPACES, next - column_));  // at most a zone's width
+        const std::size_t next = (column / ZONE_WIDTH + 1) * ZONE_WIDTH;
+        output_.put_spaces(next - column);  // at most a zone's width
         column_ = next;
         break;
       }
@@ -113,6 +116,19 @@ class Console {
 };
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
-int text_position(std::string_view text, std::string_view part);
+// Inline and by hand: the texts searched are a few characters, which the library's search would
+// hand to two calls of the C library for each key.
+inline int text_position(std::string_view text, std::string_view part) {
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    std::size_t same = 0;
+    while (same < part.size() && text[at + same] == part[same]) {
+      ++same;
+    }
+    if (same == part.size()) {
+      return static_cast<int>(at) + 1;
+    }
+  }
+  return 0;
+}
 
 }  // namespace cubic
