@@ -38,9 +38,10 @@ namespace detail {
 // Stated bound: 2^-50. Every result lies in [2^-50, 2^43], far from overflow and underflow.
 
 // The kernel, and the whole fast path: x^ONE_THIRD for finite x > 0. An infinite or NaN x is
-// given back as it is, so that no table is read out of its bounds.
+// given back as it is, so that no table is read out of its bounds; -infinity too, whose exponent
+// would index 2^(e a) far beyond its table.
 double fast_double_pow_one_third(Real x) {
-  if (!(x < INFINITY)) {
+  if (!(std::fabs(x) < INFINITY)) {
     return x;
   }
   // A Real, subnormal or not, is a normal double: its exponent and significand come from the bits.
