@@ -19,10 +19,10 @@
 // (tools/verify_rounding --exhaustive) runs every finite argument against MPFR and writes the
 // tables; that is what makes the result correct, here and everywhere.
 //
-// The assumed bound: |d| <= 2^-47. The kernels state 2^-50 and measure at most 4.5 * 2^-53
-// (their derivations); the factor of 8 is a margin for a later change of a kernel, and it costs
-// little: the refused window is 2^-46 wide relative to y, against a Real ulp of 2^-24 to 2^-23,
-// so about one input in 2^22 is refused, a few hundred per function.
+// The assumed bound: |d| <= 2^-47. The kernels state 2^-50 (the arc tangent 2^-49) and measure at
+// most 7.2 * 2^-53 (their derivations); the factor of 4 to 8 is a margin for a later change of a
+// kernel, and it costs little: the refused window is 2^-46 wide relative to y, against a Real ulp
+// of 2^-24 to 2^-23, so about one input in 2^22 is refused, a few hundred per function.
 //
 // The results cannot be exact or ties except at trivial arguments: atan(x) and cos(x) are
 // transcendental for algebraic x != 0 (Lindemann-Weierstrass), and x^(11184811 / 2^25) is
@@ -69,19 +69,28 @@ inline constexpr double FAST_PATH_RELATIVE_ERROR = 0x1p-47;
 // y itself, sign kept.
 //
 // A NaN y (only from an argument outside the domain) stays NaN on the first branch.
-inline std::optional<Real> round_if_determined(double y) {
+inline constexpr std::uint64_t EXPONENT_FIELD = 0x7FF0000000000000;
+inline constexpr std::uint64_t SMALLEST_NORMAL_REAL = std::uint64_t{1023 - 126} << 52;  // 2^-126
+
+// The first case alone, and the common one: |y| >= 2^-126 and no midpoint lies near y, so that the
+// narrowed y is the result. correctly_rounded tests this inline and leaves the rest to a cold call.
+inline bool clear_of_midpoints(double y) {
   const auto pattern = std::bit_cast<std::uint64_t>(y);
-  constexpr std::uint64_t EXPONENT_FIELD = 0x7FF0000000000000;
-  constexpr std::uint64_t SMALLEST_NORMAL_REAL = std::uint64_t{1023 - 126} << 52;  // 2^-126
-  if ((pattern & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL) {
-    constexpr std::uint64_t DROPPED_BITS = (std::uint64_t{1} << 29) - 1;
-    constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
-    constexpr std::uint64_t WINDOW = 64;  // ulps of y either side of a midpoint that are refused
-    // Unsigned wrap-around: below MIDPOINT - WINDOW the difference is huge, so one comparison
-    // refuses exactly the 29-bit values within WINDOW of MIDPOINT.
-    if ((pattern & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW) {
-      return static_cast<Real>(y);
-    }
+  constexpr std::uint64_t DROPPED_BITS = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
+  constexpr std::uint64_t WINDOW = 64;  // ulps of y either side of a midpoint that are refused
+  // Unsigned wrap-around: below MIDPOINT - WINDOW the difference is huge, so one comparison
+  // refuses exactly the 29-bit values within WINDOW of MIDPOINT.
+  return (pattern & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL &&
+         (pattern & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW;
+}
+
+// Both cases: the narrowed y when it is settled, nothing when the table must decide.
+inline std::optional<Real> round_if_determined(double y) {
+  if (clear_of_midpoints(y)) {
+    return static_cast<Real>(y);
+  }
+  if ((std::bit_cast<std::uint64_t>(y) & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL) {
     return std::nullopt;
   }
   const double e = (y < 0 ? -y : y) * (2 * FAST_PATH_RELATIVE_ERROR);
@@ -118,16 +127,22 @@ struct Exception {
   return static_cast<Real>(y);
 }
 
+// What clear_of_midpoints leaves: the rest of the rounding test, then the table when it refuses.
+[[gnu::cold]] [[gnu::noinline]] inline Real settle(std::span<const Exception> table, Real x,
+                                                   double y) {
+  const std::optional<Real> result = round_if_determined(y);
+  return result ? *result : look_up(table, x, y);
+}
+
 // f(x) correctly rounded: the fast path's double narrowed when the rounding test settles it, the
 // exception table's row otherwise.
 template <double (*fast_double)(Real), const auto& exceptions>
 Real correctly_rounded(Real x) {
   const double y = fast_double(x);
-  const std::optional<Real> result = round_if_determined(y);
-  if (result) [[likely]] {
-    return *result;
+  if (clear_of_midpoints(y)) [[likely]] {
+    return static_cast<Real>(y);
   }
-  return look_up(exceptions, x, y);
+  return settle(exceptions, x, y);
 }
 
 }  // namespace cubic::detail
