@@ -19,7 +19,7 @@
 // (tools/verify_rounding --exhaustive) runs every finite argument against MPFR and writes the
 // tables; that is what makes the result correct, here and everywhere.
 //
-// The assumed bound: |d| <= 2^-47. The kernels state 2^-50 and measure at most 4.5 * 2^-53
+// The assumed bound: |d| <= 2^-47. The kernels state 2^-50 and measure at most 5.3 * 2^-53
 // (their derivations); the factor of 8 is a margin for a later change of a kernel, and it costs
 // little: the refused window is 2^-46 wide relative to y, against a Real ulp of 2^-24 to 2^-23,
 // so about one input in 2^22 is refused, a few hundred per function.
