@@ -69,17 +69,24 @@ inline constexpr double FAST_PATH_RELATIVE_ERROR = 0x1p-47;
 // y itself, sign kept.
 //
 // A NaN y (only from an argument outside the domain) stays NaN on the first branch.
+//
+// The first branch's test alone is normal_rounding_determined, for a function whose values are
+// never below 2^-126 in magnitude (the cosine).
+inline bool normal_rounding_determined(double y) {  // |y| >= 2^-126, or not finite
+  constexpr std::uint64_t DROPPED_BITS = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
+  constexpr std::uint64_t WINDOW = 64;  // ulps of y either side of a midpoint that are refused
+  // Unsigned wrap-around: below MIDPOINT - WINDOW the difference is huge, so one comparison
+  // refuses exactly the 29-bit values within WINDOW of MIDPOINT.
+  return (std::bit_cast<std::uint64_t>(y) & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW;
+}
+
 inline std::optional<Real> round_if_determined(double y) {
   const auto pattern = std::bit_cast<std::uint64_t>(y);
   constexpr std::uint64_t EXPONENT_FIELD = 0x7FF0000000000000;
   constexpr std::uint64_t SMALLEST_NORMAL_REAL = std::uint64_t{1023 - 126} << 52;  // 2^-126
   if ((pattern & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL) {
-    constexpr std::uint64_t DROPPED_BITS = (std::uint64_t{1} << 29) - 1;
-    constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
-    constexpr std::uint64_t WINDOW = 64;  // ulps of y either side of a midpoint that are refused
-    // Unsigned wrap-around: below MIDPOINT - WINDOW the difference is huge, so one comparison
-    // refuses exactly the 29-bit values within WINDOW of MIDPOINT.
-    if ((pattern & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW) {
+    if (normal_rounding_determined(y)) {
       return static_cast<Real>(y);
     }
     return std::nullopt;
