@@ -1,15 +1,21 @@
 // real_cos: the cosine of a Real in radians, correctly rounded.
 //
-// Three ranges of |x| (cos is even), each reduced exactly enough that the error stays relative to
-// the result even next to the zeros of cos (the Real closest to an odd multiple of pi/2 still gives
-// |cos(x)| above 2^-30, far from any underflow):
-//   |x| <= 3.2:         the kernel below; the solver's angles lie in [0, 3.1415932];
-//   3.2 < |x| <= 2^20:  Cody-Waite: x - k pi/2 with pi/2 in three parts;
-//   2^20 < |x|:         Payne-Hanek: x 2/pi modulo 4 with 2/pi in pieces of 24 bits;
-// the last two end in the sine or cosine polynomial of the kernel on [-pi/4, pi/4]. All of it is
-// plain double arithmetic in a fixed order, so it gives the same bits on every IEEE machine; the
-// rounding test of rounding.hpp takes the narrowed value when that is safe, and the exception
-// table cos_exceptions.hpp holds the correctly rounded results of the rest.
+// x is reduced to k pi/128 + d with |d| <= pi/256 (a little more where k is rounded from an
+// inexact product), and cos x is a polynomial of degree 6 in d whose coefficients belong to the
+// point k pi/128 (cos_reduction_table.hpp, a table of the whole turn). The table's index is
+// k mod 256, so no branch on the quadrant or the octant is needed: such a branch would be
+// mispredicted on arguments of any size, the solver's angles among them. Three reductions, each
+// exact enough that the error stays relative to the result even next to the zeros of cos (the
+// Real closest to an odd multiple of pi/2 still gives |cos(x)| above 2^-30, far from any
+// underflow):
+//   |x| <= 128:          Cody-Waite with pi/128 in two parts; the solver's angles lie in
+//                        [0, 3.1415932];
+//   128 < |x| <= 2^20:   Cody-Waite with pi/128 in three parts;
+//   2^20 < |x|:          Payne-Hanek: x 2/pi modulo 4 with 2/pi in pieces of 24 bits, then
+//                        times 64.
+// All of it is plain double arithmetic in a fixed order, so it gives the same bits on every IEEE
+// machine; the rounding test of rounding.hpp takes the narrowed value when that is safe, and the
+// exception table cos_exceptions.hpp holds the correctly rounded results of the rest.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -23,144 +29,82 @@ namespace cubic {
 
 namespace detail {
 
-// ---- The kernel: cosine on [0, 3.2] -------------------------------------------------------------
-//
-// Three ranges, each reduced to an argument v with |v| <= 0.7858 by an exact shift:
-//   x in [0, 0.785):     cos x =  C(x)
-//   x in [0.785, 2.356): cos x = -S(x - pi/2)
-//   x in [2.356, 3.2]:   cos x = -C(x - pi)
-// with the Taylor polynomials C(v) = sum_{k=0..8} (-1)^k v^2k / (2k)! and
-// S(u) = sum_{k=0..8} (-1)^k u^(2k+1) / (2k+1)!. Their truncation errors, v^18/18! and u^19/19!,
-// stay below 2^-57 relative to C and S for |v| <= 0.786.
-//
-// The shift: pi/2 and pi are held as hi + lo, within 2^-107 relative. x - hi is exact (Sterbenz:
-// hi/2 <= x <= 2 hi on each range), and subtracting lo rounds once. The Real nearest to pi/2 is
-// still 4.4E-8 away from it, so the reduced argument keeps a relative error of about 2^-53, which
-// S carries into the result unchanged; through C it is damped by v^2.
-//
-// The terms shrink by a factor of at least 12 each, so the rounding errors of the evaluation stay
-// within a few double ulps. Over every Real in [0, 3.2], against MPFR: at most 3.16 * 2^-53
-// relative. Stated bound: 2^-50.
-
 namespace {
 
-// The solver's angles T, 2pi/3 + T and 2pi/3 - T lie in [0, 3.1415932]: the kernel's range.
-constexpr Real COS_KERNEL_LIMIT = 3.2f;
-
-constexpr double PI_HI = 0x1.921fb54442d18p+1;   // pi rounded to double
-constexpr double PI_LO = 0x1.1a62633145c07p-53;  // pi - PI_HI, rounded
-constexpr double HALF_PI_HI = 0x1.921fb54442d18p+0;
-constexpr double HALF_PI_LO = 0x1.1a62633145c07p-54;
-
-// The Taylor coefficients after the first term: cos v = 1 + z Pc(z) and sin u = u + u z Ps(z),
-// z = v^2 or u^2, with Pc(z) = -1/2! + z/4! - ... + z^7/16! and Ps(z) = -1/3! + z/5! - ... +
-// z^7/17!. With t = 1 for the cosine and t = u for the sine, both are t + (t z) P(z): the
-// reduction of larger arguments below picks t = theta A + B and the coefficients by index.
-struct Polynomial {
-  double t_scale;   // A
-  double t_offset;  // B
-  double c[8];      // P(z) = c[0] + c[1] z + ... + c[7] z^7
+// The reduced argument: x = index pi/128 + d modulo 2 pi.
+struct Reduced {
+  double d;
+  unsigned index;  // 0 to 255
 };
 
-constexpr Polynomial POLYNOMIALS[2] = {
-    {0.0,
-     1.0,
-     {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800, 1.0 / 479001600,
-      -1.0 / 87178291200, 1.0 / 20922789888000}},
-    {1.0,
-     0.0,
-     {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800,
-      -1.0 / 1307674368000, 1.0 / 355687428096000}},
-};
-constexpr const double* COS_C = POLYNOMIALS[0].c;
-constexpr const double* SIN_C = POLYNOMIALS[1].c;
+constexpr unsigned POINTS_MASK = 255;
 
-// 1 - v^2/2! + v^4/4! - ... + v^16/16!, by Estrin's scheme in z = v^2: pairs of coefficients
-// first, then powers of z, so that the dependent chain is four steps long instead of nine.
-double cos_polynomial(double v) {
-  const double z = v * v;
-  const double z2 = z * z;
-  const double z4 = z2 * z2;
-  const double p0 = 1.0 + z * COS_C[0];
-  const double p1 = COS_C[1] + z * COS_C[2];
-  const double p2 = COS_C[3] + z * COS_C[4];
-  const double p3 = COS_C[5] + z * COS_C[6];
-  const double q0 = p0 + z2 * p1;
-  const double q1 = p2 + z2 * p3;
-  return (q0 + z4 * q1) + (z4 * z4) * COS_C[7];
-}
-
-// u - u^3/3! + u^5/5! - ... + u^17/17!, as u + u z T(z) with T by Estrin's scheme.
-double sin_polynomial(double u) {
-  const double z = u * u;
-  const double z2 = z * z;
-  const double z4 = z2 * z2;
-  const double p0 = SIN_C[0] + z * SIN_C[1];
-  const double p1 = SIN_C[2] + z * SIN_C[3];
-  const double p2 = SIN_C[4] + z * SIN_C[5];
-  const double p3 = SIN_C[6] + z * SIN_C[7];
-  const double tail = (p0 + z2 * p1) + z4 * (p2 + z2 * p3);
-  return u + (u * z) * tail;
-}
-
-// The kernel: cos(x) for 0 <= x <= COS_KERNEL_LIMIT.
-double cos_kernel(double d) {
-  if (d < 0.785) {
-    return cos_polynomial(d);
-  }
-  if (d < 2.356) {
-    return -sin_polynomial((d - HALF_PI_HI) - HALF_PI_LO);
-  }
-  return -cos_polynomial((d - PI_HI) - PI_LO);
-}
-
-}  // namespace
-
-// ---- Reduction of larger arguments --------------------------------------------------------------
+// ---- Cosine from the table ----------------------------------------------------------------------
 //
-// For |x| > 3.2, x = (N + r) pi/2 with N whole and |r| <= 1/2 (a little more where N is rounded
-// from an inexact product), and cos x is cos(theta), -sin(theta), -cos(theta) or sin(theta) for
-// N = 0, 1, 2, 3 (mod 4), theta = r pi/2, |theta| <= 0.786. The quadrant picks the coefficients
-// of the polynomial t + (t z) P(z) and its sign by index, since a branch on it would be
-// mispredicted on arguments of any size (measured: 10 to 14 % less time on [-8, 8] than
-// evaluating both polynomials and choosing).
+// cos(k pi/128 + d) = c_0 + c_1 d + ... + c_6 d^6 with the coefficients of the point
+// (cos_reduction_table.hpp): the Taylor polynomial to d^6, its d^7 term economised into the odd
+// terms below it, within 2^-62.6 and within 2^-53.6 |d| (the table's tool derives it). By
+// Estrin's scheme: the pairs c_2j + c_2j+1 d side by side, then in z = d^2 and z^2, so that the
+// dependent chain after d is five steps long.
 //
-// Cody-Waite, 3.2 < |x| <= 2^20: N = 2x/pi rounded (N < 2^20), and
-// theta = ((x - N P1) - N P2) - N P3 with pi/2 = P1 + P2 + P3 within 2^-122
-// (cos_reduction_table.hpp). N P1 and N P2 are exact (20 + 33 bits), and so is x - N P1: both are
-// multiples of 2^-32 below 2^21 and their difference is below 1. The two subtractions that follow
-// round once each, relative to their result, and N P3 rounds too, but it is below 2^-48 and is
-// subtracted last: theta keeps a relative error of about 2^-52. The parts left out of pi/2
-// (N 2^-122 < 2^-102) are far below the smallest |theta| of a Real.
+// (Error bound and measurement below, with the reductions.)
+
+[[gnu::always_inline]] inline double cos_at(Reduced r) {
+  const double* c = COS_POLYNOMIAL_AT[r.index].c;
+  const double d = r.d;
+  const double z = d * d;
+  const double p0 = c[0] + c[1] * d;
+  const double p1 = c[2] + c[3] * d;
+  const double p2 = c[4] + c[5] * d;
+  return (p0 + z * p1) + (z * z) * (p2 + z * c[6]);
+}
+
+// ---- Reduction ----------------------------------------------------------------------------------
+//
+// Cody-Waite, |x| <= 128: k = 128x/pi rounded (k < 2^13), and d = (x - k Q1) - k Q2 with
+// pi/128 = Q1 + Q2 within 2^-102 (cos_reduction_table.hpp). k Q1 is exact (13 + 40 bits), and so
+// is x - k Q1: for k >= 1, x >= 0.012 and both are multiples of 2^-45 below 2^8, and their
+// difference is below 2^-6. Subtracting k Q2 (below 2^-33) rounds once, relative to the result,
+// and k Q2 itself rounds once: d keeps a relative error of about 2^-52. The part left out of
+// pi/128 (k 2^-102 < 2^-89) is far below the smallest |d| of a Real next to a zero of cos below
+// 128, 2^-26.3. For k = 0 (x < 0.0123), d = x exactly.
+//
+// Cody-Waite, 128 < |x| <= 2^20: the same with pi/128 = Q1 + Q2 + Q3 within 2^-120, Q1 and Q2 of
+// 27 bits, so that k Q1 and k Q2 are exact for k < 2^26: d = ((x - k Q1) - k Q2) - k Q3. x - k Q1
+// is exact (both multiples of 2^-32 below 2^21, their difference below 2^-5), the two subtractions
+// that follow round once each, and k Q3 (below 2^-37) is subtracted last. The part left out
+// (k 2^-120 < 2^-94) is far below the smallest |d| of a Real, 2^-30.
 //
 // Payne-Hanek, |x| > 2^20: x = M 2^E with M a whole number of 24 bits, and
 // x 2/pi = sum over j of x T_j, where T_j holds bits 24j + 1 to 24j + 24 of 2/pi
 // (cos_reduction_table.hpp). Every product x T_j is exact (24 + 24 bits). The products of the
-// pieces j < j0 = floor((E - 2) / 24) are multiples of 4 and leave N mod 4 as it is, so they are
-// skipped; the first one kept, x T_j0, lies below 2^49. Six pieces from j0 on: the first left out
-// is below 2^-95, far below the smallest |r| of a Real. The sum is taken without loss:
-//   p0 and p1 are split into whole part (N's share) and fraction, exactly, by rounding to whole;
+// pieces j < j0 = floor((E - 2) / 24) are multiples of 4 and leave x 2/pi modulo 4 as it is, so
+// they are skipped; the first one kept, x T_j0, lies below 2^49. Six pieces from j0 on: the first
+// left out is below 2^-95, far below the smallest |d| of a Real. The sum is taken without loss:
+//   p0 and p1 are split into whole part and fraction, exactly, by rounding to whole;
 //   the fractions add exactly (at most 52 bits), and the sum is brought to [-1/2, 1/2] again;
 //   p2 joins by an exact two-sum, and p3 + p4 + p5, all below 2^-22, join the low part;
-//   the high part is brought to [-1/2, 1/2] once more, exactly.
-// theta = r pi/2 is then formed from the double-double r, within about 2^-52 relative.
+// then the high part times 64 (exact) is split into k's share and a fraction in [-1/2, 1/2],
+// exactly, and the low part times 64 joins the fraction by another exact two-sum. The whole parts
+// give k modulo 256 (those of x 2/pi count 64 times), and d is pi/128 times the double-double
+// fraction, within about 2^-52 relative.
 //
-// With the polynomial's own few ulps, against MPFR: at most 2.93 * 2^-53 relative over every 5th
-// Real in (3.2, 2^20], and 2.91 * 2^-53 over every 51st beyond. Stated bound: 2^-50.
+// The error of the result: the table's coefficients are rounded to double (half an ulp each), and
+// each product and sum of the polynomial rounds once. Every term beyond c_0 + c_1 d is below 2^-13
+// (d^2 / 2 at most), so its roundings stay far below an ulp of the result. Next to a zero of cos,
+// where the result is small, the point's c_0 is exactly 0 (k pi/128 = pi/2 mod pi) or at least
+// sin(pi/128), nearly twice the largest |c_1 d| (pi/256), which keeps the cancellation in
+// c_0 + c_1 d within a factor of about 2.
+// Against MPFR: at most 4.42 * 2^-53 relative over every 13th Real in [0, 3.2] and every 29th in
+// (3.2, 128], 4.14 * 2^-53 over every 101st in (128, 2^20] and 5.28 * 2^-53 over every 51st
+// beyond. Stated bound: 2^-50.
 
-namespace {
-
+constexpr double SHORT_LIMIT = 128;
 constexpr double CODY_WAITE_LIMIT = 0x1p20;
-constexpr double TWO_OVER_PI_DOUBLE = 0x1.45f306dc9c883p-1;  // 2/pi rounded to double
+constexpr double ONE_TWENTY_EIGHT_OVER_PI = 0x1.45f306dc9c883p+5;  // 128/pi rounded to double
 constexpr double ROUNDING_SHIFT = 0x1.8p52;  // 1.5 * 2^52: adding it rounds to whole
 
-// The reduced argument: theta and N mod 4.
-struct Reduced {
-  double theta;
-  unsigned quadrant;
-};
-
-// v rounded to a whole number, |v| < 2^51, and its last two bits (those of N).
+// v rounded to a whole number, |v| < 2^51, and its low bits.
 struct Whole {
   double value;
   unsigned low_bits;
@@ -171,11 +115,29 @@ Whole round_to_whole(double v) {
   return {shifted - ROUNDING_SHIFT, static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted))};
 }
 
+[[gnu::always_inline]] inline Reduced cody_waite_short(double x) {
+  const Whole k = round_to_whole(x * ONE_TWENTY_EIGHT_OVER_PI);
+  const double d = (x - k.value * PI_OVER_128_TWO_PARTS[0]) - k.value * PI_OVER_128_TWO_PARTS[1];
+  return {d, k.low_bits & POINTS_MASK};
+}
+
 Reduced cody_waite(double x) {
-  const Whole n = round_to_whole(x * TWO_OVER_PI_DOUBLE);
-  const double theta =
-      ((x - n.value * HALF_PI_PARTS[0]) - n.value * HALF_PI_PARTS[1]) - n.value * HALF_PI_PARTS[2];
-  return {theta, n.low_bits & 3};
+  const Whole k = round_to_whole(x * ONE_TWENTY_EIGHT_OVER_PI);
+  const double d =
+      ((x - k.value * PI_OVER_128_THREE_PARTS[0]) - k.value * PI_OVER_128_THREE_PARTS[1]) -
+      k.value * PI_OVER_128_THREE_PARTS[2];
+  return {d, k.low_bits & POINTS_MASK};
+}
+
+// hi + lo = a + b exactly (Knuth's two-sum), for any order of magnitude of a and b.
+struct Sum {
+  double hi;
+  double lo;
+};
+Sum two_sum(double a, double b) {
+  const double hi = a + b;
+  const double b_part = hi - a;
+  return {hi, (a - (hi - b_part)) + (b - b_part)};
 }
 
 Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
@@ -190,56 +152,49 @@ Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
   const Whole n1 = round_to_whole(p1);
   const double f = (p0 - n0.value) + (p1 - n1.value);  // each step exact
   const Whole n2 = round_to_whole(f);
-  const double g = f - n2.value;  // exact, |g| <= 1/2
-  // Two-sum of g and p2: hi + lo = g + p2 exactly.
-  const double hi = g + p2;
-  const double g_part = hi - p2;
-  const double lo = ((g - g_part) + (p2 - (hi - g_part))) + (p3 + (p4 + p5));
+  const Sum s = two_sum(f - n2.value, p2);  // f - n2 exact, |f - n2| <= 1/2
+  const double hi = 64 * s.hi;
+  const double lo = 64 * (s.lo + (p3 + (p4 + p5)));
   const Whole n3 = round_to_whole(hi);
-  const double r_hi_unnormalised = hi - n3.value;  // exact
-  const double r_hi = r_hi_unnormalised + lo;
-  const double r_lo = lo - (r_hi - r_hi_unnormalised);
-  const double theta = r_hi * HALF_PI_HI + (r_hi * HALF_PI_LO + r_lo * HALF_PI_HI);
-  return {theta, (n0.low_bits + n1.low_bits + n2.low_bits + n3.low_bits) & 3};
+  const Sum r = two_sum(hi - n3.value, lo);  // hi - n3 exact
+  const double d = r.hi * PI_OVER_128[0] + (r.hi * PI_OVER_128[1] + r.lo * PI_OVER_128[0]);
+  return {d, (64 * (n0.low_bits + n1.low_bits + n2.low_bits) + n3.low_bits) & POINTS_MASK};
+}
+
+// ---- The fast path ------------------------------------------------------------------------------
+
+// Beyond 128, apart from the inlined common case.
+[[gnu::noinline]] double cos_large(Real x) {
+  const double a = real_abs(x);
+  if (a <= CODY_WAITE_LIMIT) {
+    return cos_at(cody_waite(a));
+  }
+  if (!(a < INFINITY)) {
+    return double{x} - double{x};  // NaN: the default one for infinities, x itself for a NaN
+  }
+  return cos_at(
+      payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(real_abs(x)) >> 23) - 150));
+}
+
+// Inlined into real_cos: a call between the two would cost a tenth of the time.
+[[gnu::always_inline]] inline double cos_double(Real x) {
+  const double a = real_abs(x);  // cos is even
+  if (a <= SHORT_LIMIT) [[likely]] {
+    return cos_at(cody_waite_short(a));
+  }
+  return cos_large(x);
 }
 
 }  // namespace
 
-// ---- The fast path ------------------------------------------------------------------------------
-
 double fast_double_cos(Real x) {
-  const Real magnitude = real_abs(x);  // cos is even
-  if (magnitude <= COS_KERNEL_LIMIT) {
-    return cos_kernel(magnitude);
-  }
-  const double a = magnitude;
-  if (!(a < INFINITY)) {
-    return double{x} - double{x};  // NaN: the default one for infinities, x itself for a NaN
-  }
-  const Reduced reduced =
-      a <= CODY_WAITE_LIMIT
-          ? cody_waite(a)
-          : payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(magnitude) >> 23) - 150);
-  // t + (t z) P(z) for the quadrant's polynomial, Estrin's scheme in pairs; then the sign of
-  // cos(N pi/2 + theta) against it: + for N = 0, 3 and - for N = 1, 2.
-  constexpr double QUADRANT_SIGN[4] = {1.0, -1.0, -1.0, 1.0};
-  const double theta = reduced.theta;
-  const Polynomial& p = POLYNOMIALS[reduced.quadrant & 1];
-  const double t = theta * p.t_scale + p.t_offset;
-  const double z = theta * theta;
-  const double z2 = z * z;
-  const double q0 = p.c[0] + z * p.c[1];
-  const double q1 = p.c[2] + z * p.c[3];
-  const double q2 = p.c[4] + z * p.c[5];
-  const double q3 = p.c[6] + z * p.c[7];
-  const double tail = (q0 + z2 * q1) + (z2 * z2) * (q2 + z2 * q3);
-  return QUADRANT_SIGN[reduced.quadrant] * (t + (t * z) * tail);
+  return cos_double(x);
 }
 
 }  // namespace detail
 
 Real real_cos(Real x) {
-  return detail::correctly_rounded<detail::fast_double_cos, detail::COS_EXCEPTIONS>(x);
+  return detail::correctly_rounded<detail::cos_double, detail::COS_EXCEPTIONS>(x);
 }
 
 }  // namespace cubic
