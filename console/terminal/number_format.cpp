@@ -100,9 +100,11 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
   const Int below = Int{w - digits * dropped} * (2 * half) + rest;
   const Int middle = Int{dropped} * half;
-  // Without a branch: whether a root rounds up is as good as random.
-  digits +=
-      static_cast<std::uint64_t>((below > middle) | ((below == middle) & ((digits & 1) != 0)));
+  // Without a branch, as whether a root rounds up is as good as random: the two comparisons as 0 or
+  // 1, combined bitwise, so that neither becomes a branch of its own.
+  const std::uint64_t above = below > middle ? 1 : 0;
+  const std::uint64_t tie = below == middle ? 1 : 0;
+  digits += above | (tie & digits & 1);
   const bool carry = digits == 10000000;  // 9999999.5 and the like: the next power of ten
   return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
 }
