@@ -49,14 +49,46 @@ constexpr unsigned POINTS_MASK = 255;
 //
 // (Error bound and measurement below, with the reductions.)
 
+// The table by coefficient: c_j of every point in a row of its own, so that the point's index,
+// scaled by 8, addresses each load, where whole rows of 64 bytes would need a multiply and an add
+// of the index first.
+struct CoefficientRows {
+  alignas(64) double c[7][256];
+};
+constexpr CoefficientRows by_coefficient() {
+  CoefficientRows rows{};
+  for (unsigned k = 0; k < 256; ++k) {
+    for (unsigned j = 0; j < 7; ++j) {
+      rows.c[j][k] = COS_POLYNOMIAL_AT[k].c[j];
+    }
+  }
+  return rows;
+}
+constexpr CoefficientRows COEFFICIENTS = by_coefficient();
+
+// The short reduction takes x with its sign and relies on this (see there).
+constexpr bool symmetric_about_zero() {
+  for (unsigned k = 0; k < 256; ++k) {
+    for (unsigned j = 0; j < 7; ++j) {
+      const double mirrored = COS_POLYNOMIAL_AT[(256 - k) & POINTS_MASK].c[j];
+      if (COS_POLYNOMIAL_AT[k].c[j] != (j % 2 == 0 ? mirrored : -mirrored)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(symmetric_about_zero(), "c_j at the point -k pi/128 must be (-1)^j c_j at k pi/128");
+
 [[gnu::always_inline]] inline double cos_at(Reduced r) {
-  const double* c = COS_POLYNOMIAL_AT[r.index].c;
+  const auto& c = COEFFICIENTS.c;
+  const unsigned k = r.index;
   const double d = r.d;
   const double z = d * d;
-  const double p0 = c[0] + c[1] * d;
-  const double p1 = c[2] + c[3] * d;
-  const double p2 = c[4] + c[5] * d;
-  return (p0 + z * p1) + (z * z) * (p2 + z * c[6]);
+  const double p0 = c[0][k] + c[1][k] * d;
+  const double p1 = c[2][k] + c[3][k] * d;
+  const double p2 = c[4][k] + c[5][k] * d;
+  return (p0 + z * p1) + (z * z) * (p2 + z * c[6][k]);
 }
 
 // ---- Reduction ----------------------------------------------------------------------------------
@@ -67,7 +99,13 @@ constexpr unsigned POINTS_MASK = 255;
 // difference is below 2^-6. Subtracting k Q2 (below 2^-33) rounds once, relative to the result,
 // and k Q2 itself rounds once: d keeps a relative error of about 2^-52. The part left out of
 // pi/128 (k 2^-102 < 2^-89) is far below the smallest |d| of a Real next to a zero of cos below
-// 128, 2^-26.3. For k = 0 (x < 0.0123), d = x exactly.
+// 128, 2^-26.3. For k = 0 (|x| < 0.0123), d = x exactly.
+// This one takes x with its sign, which saves taking |x| on the common path: adding 1.5 * 2^52
+// rounds -v to -(v rounded) (the same ulp either side of 0, ties to even), so every step gives
+// exactly the negation of its value for |x|, the index (k mod 256) becomes 256 - k, and the table
+// is symmetric: c_j at 256 - k is (-1)^j c_j at k, bit for bit, since the tool's coefficients are
+// the nearest doubles to cos^(j) / j! at the two points, equal up to that sign. So every term
+// c_j d^j, and the result, is the double that |x| gives.
 //
 // Cody-Waite, 128 < |x| <= 2^20: the same with pi/128 = Q1 + Q2 + Q3 within 2^-120, Q1 and Q2 of
 // 27 bits, so that k Q1 and k Q2 are exact for k < 2^26: d = ((x - k Q1) - k Q2) - k Q3. x - k Q1
@@ -99,7 +137,6 @@ constexpr unsigned POINTS_MASK = 255;
 // (3.2, 128], 4.14 * 2^-53 over every 101st in (128, 2^20] and 5.28 * 2^-53 over every 51st
 // beyond. Stated bound: 2^-50.
 
-constexpr double SHORT_LIMIT = 128;
 constexpr double CODY_WAITE_LIMIT = 0x1p20;
 constexpr double ONE_TWENTY_EIGHT_OVER_PI = 0x1.45f306dc9c883p+5;  // 128/pi rounded to double
 constexpr double ROUNDING_SHIFT = 0x1.8p52;  // 1.5 * 2^52: adding it rounds to whole
@@ -164,7 +201,7 @@ Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
 // ---- The fast path ------------------------------------------------------------------------------
 
 // Beyond 128, apart from the inlined common case.
-[[gnu::noinline]] double cos_large(Real x) {
+double cos_large(Real x) {
   const double a = real_abs(x);
   if (a <= CODY_WAITE_LIMIT) {
     return cos_at(cody_waite(a));
@@ -176,25 +213,38 @@ Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
       payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(real_abs(x)) >> 23) - 150));
 }
 
-// Inlined into real_cos: a call between the two would cost a tenth of the time.
-[[gnu::always_inline]] inline double cos_double(Real x) {
-  const double a = real_abs(x);  // cos is even
-  if (a <= SHORT_LIMIT) [[likely]] {
-    return cos_at(cody_waite_short(a));
-  }
-  return cos_large(x);
+// The whole of real_cos beyond 128 (or for a NaN or an infinity): a call that real_cos can jump to
+// as its last step, so that the common case needs no stack frame.
+[[gnu::noinline]] Real real_cos_large(Real x) {
+  return correctly_rounded<cos_large, COS_EXCEPTIONS>(x);
 }
 
 }  // namespace
 
+// |x| <= 128 from x's bits: the short reduction takes x with its sign (see there).
+bool is_short(Real x) {
+  constexpr std::uint32_t MAGNITUDE = 0x7FFFFFFF;
+  return (std::bit_cast<std::uint32_t>(x) & MAGNITUDE) <= std::bit_cast<std::uint32_t>(Real{128});
+}
+
 double fast_double_cos(Real x) {
-  return cos_double(x);
+  return is_short(x) ? cos_at(cody_waite_short(x)) : cos_large(x);
 }
 
 }  // namespace detail
 
+// The rounding test inline for the common case, |x| <= 128. |cos x| > 2^-30 for every Real x
+// (reduction, above), so the fast path's double is far above 2^-126 and only the window around the
+// midpoints needs testing.
 Real real_cos(Real x) {
-  return detail::correctly_rounded<detail::cos_double, detail::COS_EXCEPTIONS>(x);
+  if (detail::is_short(x)) [[likely]] {
+    const double y = detail::cos_at(detail::cody_waite_short(x));
+    if (detail::clear_of_midpoints_when_normal(y)) [[likely]] {
+      return static_cast<Real>(y);
+    }
+    return detail::settle(detail::COS_EXCEPTIONS, x, y);
+  }
+  return detail::real_cos_large(x);
 }
 
 }  // namespace cubic
