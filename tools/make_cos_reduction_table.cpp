@@ -1,26 +1,29 @@
 // Writes console/arithmetic/cos_reduction_table.hpp: the constants behind the argument reduction
 // of real_cos and its polynomials, from MPFR at 512 bits.
 //
-//   PI_OVER_128_TWO_PARTS    pi/128 = Q1 + Q2 + (below 2^-102): Q1 with 40 significant bits, so
-//                            that k Q1 is exact for every k < 2^13, and Q2 the double nearest to
+//   PI_OVER_256_TWO_PARTS    pi/256 = Q1 + Q2 + (the rest): Q1 with 39 significant bits, so
+//                            that k Q1 is exact for every k < 2^14, and Q2 the double nearest to
 //                            the rest;
-//   PI_OVER_128_THREE_PARTS  pi/128 = Q1 + Q2 + Q3 + (below 2^-120): Q1 and Q2 with 27 significant
-//                            bits each, so that k Q1 and k Q2 are exact for every k < 2^26, and Q3
+//   PI_OVER_256_THREE_PARTS  pi/256 = Q1 + Q2 + Q3 + (the rest): Q1 and Q2 with 26 significant
+//                            bits each, so that k Q1 and k Q2 are exact for every k < 2^27, and Q3
 //                            the double nearest to the rest;
-//   PI_OVER_128              pi/128 as hi + lo, the double nearest to it and the double nearest to
+//   PI_OVER_256              pi/256 as hi + lo, the double nearest to it and the double nearest to
 //                            the rest;
 //   TWO_OVER_PI              2/pi in pieces of 24 bits: piece j holds the bits 24j + 1 to 24j + 24
 //                            of 2/pi = 0.101000101111..., as a double (a 24-bit whole number times
 //                            2^(-24j - 24)), so that its product with any Real is exact;
-//   COS_POLYNOMIAL_AT        for k = 0 to 255, the coefficients c0 to c6 of cos(k pi/128 + d)
-//                            as a polynomial in d, |d| <= pi/256, each the double nearest to it.
+//   COS_POLYNOMIAL_AT        for k = 0 to 511, the coefficients c0 to c5 of cos(k pi/256 + d)
+//                            as a polynomial in d, |d| <= pi/512, each the double nearest to it.
 //
-// The polynomials: the Taylor coefficients t_i = cos^(i)(k pi/128) / i! to d^6, with the term
-// t_7 d^7 economised into the odd ones below it (Chebyshev): on |d| <= D = pi/256,
+// The polynomials: the Taylor coefficients t_i = cos^(i)(k pi/256) / i! to d^5, with the terms
+// t_6 d^6 and t_7 d^7 economised into the even and the odd ones below them (Chebyshev): on
+// |d| <= D = pi/512,
+//   d^6 = D^6 (T_6(d/D) + 48 (d/D)^4 - 18 (d/D)^2 + 1) / 32,
 //   d^7 = D^7 (T_7(d/D) + 112 (d/D)^5 - 56 (d/D)^3 + 7 (d/D)) / 64,
-// so t_7 d^7 is replaced by t_7 (7/4 D^2 d^5 - 7/8 D^4 d^3 + 7/64 D^6 d), within |t_7| D^7 / 64 <
-// 2^-62.6, and within |t_7| D^6 7/64 |d| < 2^-53.6 |d| near d = 0. The terms from d^8 on stay below
-// 2^-65.
+// so t_6 d^6 is replaced by t_6 (3/2 D^2 d^4 - 9/16 D^4 d^2 + 1/32 D^6), within |t_6| D^6 / 32 <
+// 2^-58.5 |cos(k pi/256)| (t_6 = -cos(k pi/256) / 720), and t_7 d^7 by
+// t_7 (7/4 D^2 d^5 - 7/8 D^4 d^3 + 7/64 D^6 d), within |t_7| D^7 / 64 < 2^-69.7, and within
+// |t_7| D^6 7/64 |d| < 2^-59.5 |d| near d = 0. The terms from d^8 on stay below 2^-74.
 //
 // Build and run: g++ -std=c++20 tools/make_cos_reduction_table.cpp -lmpfr -o /tmp/make_table &&
 //                /tmp/make_table > console/arithmetic/cos_reduction_table.hpp
@@ -31,8 +34,8 @@
 namespace {
 
 constexpr int TWO_OVER_PI_PIECES = 12;
-constexpr int POINTS = 256;  // k pi/128 for k = 0 to 255: one turn
-constexpr int DEGREE = 6;    // of the polynomials around them
+constexpr int POINTS = 512;  // k pi/256 for k = 0 to 511: one turn
+constexpr int DEGREE = 5;    // of the polynomials around them
 constexpr mpfr_prec_t PRECISION = 512;
 
 // value rounded to `bits` significant bits, as a double; value becomes the rest.
@@ -46,20 +49,20 @@ double take(mpfr_ptr value, mpfr_prec_t bits) {
   return d;
 }
 
-// pi/128 into value.
-void pi_over_128(mpfr_ptr value) {
+// pi/256 into value.
+void pi_over_256(mpfr_ptr value) {
   mpfr_const_pi(value, MPFR_RNDN);
-  mpfr_div_2ui(value, value, 7, MPFR_RNDN);
+  mpfr_div_2ui(value, value, 8, MPFR_RNDN);
 }
 
-// cos^(i)(k pi/128) / i! into t, i = 0 to 7: cos, -sin, -cos, sin, ... in turn, exact zeros where
+// cos^(i)(k pi/256) / i! into t, i = 0 to 7: cos, -sin, -cos, sin, ... in turn, exact zeros where
 // cos or sin vanishes (cospi and sinpi give them).
-void taylor(mpfr_t (&t)[DEGREE + 2], int k) {
+void taylor(mpfr_t (&t)[DEGREE + 3], int k) {
   mpfr_t turn;
   mpfr_init2(turn, 64);
   mpfr_set_si(turn, k, MPFR_RNDN);
-  mpfr_div_2ui(turn, turn, 7, MPFR_RNDN);  // exact
-  for (int i = 0; i <= DEGREE + 1; ++i) {
+  mpfr_div_2ui(turn, turn, 8, MPFR_RNDN);  // exact
+  for (int i = 0; i <= DEGREE + 2; ++i) {
     if (i % 2 == 0) {
       mpfr_cospi(t[i], turn, MPFR_RNDN);
     } else {
@@ -75,17 +78,17 @@ void taylor(mpfr_t (&t)[DEGREE + 2], int k) {
   mpfr_clear(turn);
 }
 
-// t_i += t_7 * factor * D^power with D = pi/256.
-void economise(mpfr_t (&t)[DEGREE + 2], int i, long numerator, unsigned long denominator,
+// t_i += t_from * factor * D^power with D = pi/512.
+void economise(mpfr_t (&t)[DEGREE + 3], int from, int i, long numerator, unsigned long denominator,
                unsigned long power) {
   mpfr_t term;
   mpfr_init2(term, PRECISION);
   mpfr_const_pi(term, MPFR_RNDN);
-  mpfr_div_2ui(term, term, 8, MPFR_RNDN);
+  mpfr_div_2ui(term, term, 9, MPFR_RNDN);
   mpfr_pow_ui(term, term, power, MPFR_RNDN);
   mpfr_mul_si(term, term, numerator, MPFR_RNDN);
   mpfr_div_ui(term, term, denominator, MPFR_RNDN);
-  mpfr_mul(term, term, t[DEGREE + 1], MPFR_RNDN);
+  mpfr_mul(term, term, t[from], MPFR_RNDN);
   mpfr_add(t[i], t[i], term, MPFR_RNDN);
   mpfr_clear(term);
 }
@@ -102,26 +105,26 @@ int main() {
       "namespace cubic::detail {\n\n"
       "// clang-format off\n");
 
-  pi_over_128(value);
-  const double short1 = take(value, 40);
+  pi_over_256(value);
+  const double short1 = take(value, 39);
   const double short2 = take(value, 53);
-  std::printf("// pi/128 = Q1 + Q2 within 2^%ld; Q1 has 40 significant bits.\n",
+  std::printf("// pi/256 = Q1 + Q2 within 2^%ld; Q1 has 39 significant bits.\n",
               static_cast<long>(mpfr_get_exp(value)));
-  std::printf("inline constexpr double PI_OVER_128_TWO_PARTS[2] = {%a, %a};\n\n", short1, short2);
+  std::printf("inline constexpr double PI_OVER_256_TWO_PARTS[2] = {%a, %a};\n\n", short1, short2);
 
-  pi_over_128(value);
-  const double q1 = take(value, 27);
-  const double q2 = take(value, 27);
+  pi_over_256(value);
+  const double q1 = take(value, 26);
+  const double q2 = take(value, 26);
   const double q3 = take(value, 53);
-  std::printf("// pi/128 = Q1 + Q2 + Q3 within 2^%ld; Q1 and Q2 have 27 significant bits.\n",
+  std::printf("// pi/256 = Q1 + Q2 + Q3 within 2^%ld; Q1 and Q2 have 26 significant bits.\n",
               static_cast<long>(mpfr_get_exp(value)));
-  std::printf("inline constexpr double PI_OVER_128_THREE_PARTS[3] = {%a, %a, %a};\n\n", q1, q2, q3);
+  std::printf("inline constexpr double PI_OVER_256_THREE_PARTS[3] = {%a, %a, %a};\n\n", q1, q2, q3);
 
-  pi_over_128(value);
+  pi_over_256(value);
   const double hi = take(value, 53);
   const double lo = take(value, 53);
-  std::printf("// pi/128 = hi + lo within 2^%ld.\n", static_cast<long>(mpfr_get_exp(value)));
-  std::printf("inline constexpr double PI_OVER_128[2] = {%a, %a};\n\n", hi, lo);
+  std::printf("// pi/256 = hi + lo within 2^%ld.\n", static_cast<long>(mpfr_get_exp(value)));
+  std::printf("inline constexpr double PI_OVER_256[2] = {%a, %a};\n\n", hi, lo);
 
   mpfr_const_pi(value, MPFR_RNDN);
   mpfr_ui_div(value, 2, value, MPFR_RNDN);
@@ -143,21 +146,24 @@ int main() {
   mpfr_clear(value);
 
   std::printf(
-      "// cos(k pi/128 + d) = c[0] + c[1] d + ... + c[6] d^6 for |d| <= pi/256, k = 0 to 255.\n"
+      "// cos(k pi/256 + d) = c[0] + c[1] d + ... + c[5] d^5 for |d| <= pi/512, k = 0 to 511.\n"
       "struct PolynomialAtPoint {\n"
-      "  alignas(64) double c[%d];  // one cache line each\n"
+      "  double c[%d];\n"
       "};\n",
       DEGREE + 1);
   std::printf("inline constexpr PolynomialAtPoint COS_POLYNOMIAL_AT[%d] = {\n", POINTS);
-  mpfr_t t[DEGREE + 2];
+  mpfr_t t[DEGREE + 3];
   for (mpfr_t& ti : t) {
     mpfr_init2(ti, PRECISION);
   }
   for (int k = 0; k < POINTS; ++k) {
     taylor(t, k);
-    economise(t, 5, 7, 4, 2);
-    economise(t, 3, -7, 8, 4);
-    economise(t, 1, 7, 64, 6);
+    economise(t, 6, 4, 3, 2, 2);
+    economise(t, 6, 2, -9, 16, 4);
+    economise(t, 6, 0, 1, 32, 6);
+    economise(t, 7, 5, 7, 4, 2);
+    economise(t, 7, 3, -7, 8, 4);
+    economise(t, 7, 1, 7, 64, 6);
     std::printf("    {{");
     for (int i = 0; i <= DEGREE; ++i) {
       const double c = mpfr_get_d(t[i], MPFR_RNDN);

@@ -1,18 +1,18 @@
 // real_cos: the cosine of a Real in radians, correctly rounded.
 //
-// x is reduced to k pi/128 + d with |d| <= pi/256 (a little more where k is rounded from an
-// inexact product), and cos x is a polynomial of degree 6 in d whose coefficients belong to the
-// point k pi/128 (cos_reduction_table.hpp, a table of the whole turn). The table's index is
-// k mod 256, so no branch on the quadrant or the octant is needed: such a branch would be
+// x is reduced to k pi/256 + d with |d| <= pi/512 (a little more where k is rounded from an
+// inexact product), and cos x is a polynomial of degree 5 in d whose coefficients belong to the
+// point k pi/256 (cos_reduction_table.hpp, a table of the whole turn). The table's index is
+// k mod 512, so no branch on the quadrant or the octant is needed: such a branch would be
 // mispredicted on arguments of any size, the solver's angles among them. Three reductions, each
 // exact enough that the error stays relative to the result even next to the zeros of cos (the
 // Real closest to an odd multiple of pi/2 still gives |cos(x)| above 2^-30, far from any
 // underflow):
-//   |x| <= 128:          Cody-Waite with pi/128 in two parts; the solver's angles lie in
+//   |x| <= 128:          Cody-Waite with pi/256 in two parts; the solver's angles lie in
 //                        [0, 3.1415932];
-//   128 < |x| <= 2^20:   Cody-Waite with pi/128 in three parts;
+//   128 < |x| <= 2^20:   Cody-Waite with pi/256 in three parts;
 //   2^20 < |x|:          Payne-Hanek: x 2/pi modulo 4 with 2/pi in pieces of 24 bits, then
-//                        times 64.
+//                        times 128.
 // All of it is plain double arithmetic in a fixed order, so it gives the same bits on every IEEE
 // machine; the rounding test of rounding.hpp takes the narrowed value when that is safe, and the
 // exception table cos_exceptions.hpp holds the correctly rounded results of the rest.
@@ -31,49 +31,92 @@ namespace detail {
 
 namespace {
 
-// The reduced argument: x = index pi/128 + d modulo 2 pi.
+// The reduced argument: x = index pi/256 + d modulo 2 pi.
 struct Reduced {
   double d;
-  unsigned index;  // 0 to 255
+  unsigned index;  // 0 to 511
 };
 
-constexpr unsigned POINTS_MASK = 255;
+constexpr unsigned POINTS = 512;
+constexpr unsigned POINTS_MASK = POINTS - 1;
 
 // ---- Cosine from the table ----------------------------------------------------------------------
 //
-// cos(k pi/128 + d) = c_0 + c_1 d + ... + c_6 d^6 with the coefficients of the point
-// (cos_reduction_table.hpp): the Taylor polynomial to d^6, its d^7 term economised into the odd
-// terms below it, within 2^-62.6 and within 2^-53.6 |d| (the table's tool derives it). By
-// Estrin's scheme: the pairs c_2j + c_2j+1 d side by side, then in z = d^2 and z^2, so that the
-// dependent chain after d is five steps long.
+// cos(k pi/256 + d) = c_0 + c_1 d + ... + c_5 d^5 with the coefficients of the point
+// (cos_reduction_table.hpp): the Taylor polynomial to d^5, its d^6 term economised into the even
+// terms below it and its d^7 term into the odd ones, within 2^-58.5 |cos(k pi/256)| + 2^-69.7 and
+// within 2^-59.5 |d| next to a zero of cos (the table's tool derives it). The pairs
+// c_2j + c_2j+1 d side by side, then Horner's scheme in z = d^2: six products and five sums, and
+// a dependent chain of five steps after d. Degree 5 on the finer table costs a product, a sum and
+// a load fewer than degree 6 on pi/128.
 //
 // (Error bound and measurement below, with the reductions.)
 
+// The table by coefficient: c_j of every point in a row of its own, so that the point's index,
+// scaled by 8, addresses each load, where rows by point would need a multiply and an add of the
+// index first.
+constexpr unsigned COEFFICIENTS_PER_POINT = 6;
+struct CoefficientRows {
+  alignas(64) double c[COEFFICIENTS_PER_POINT][POINTS];
+};
+constexpr CoefficientRows by_coefficient() {
+  CoefficientRows rows{};
+  for (unsigned k = 0; k < POINTS; ++k) {
+    for (unsigned j = 0; j < COEFFICIENTS_PER_POINT; ++j) {
+      rows.c[j][k] = COS_POLYNOMIAL_AT[k].c[j];
+    }
+  }
+  return rows;
+}
+constexpr CoefficientRows COEFFICIENTS = by_coefficient();
+
+// The short reduction takes x with its sign and relies on this (see there).
+constexpr bool symmetric_about_zero() {
+  for (unsigned k = 0; k < POINTS; ++k) {
+    for (unsigned j = 0; j < COEFFICIENTS_PER_POINT; ++j) {
+      const double mirrored = COS_POLYNOMIAL_AT[(POINTS - k) & POINTS_MASK].c[j];
+      if (COS_POLYNOMIAL_AT[k].c[j] != (j % 2 == 0 ? mirrored : -mirrored)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(symmetric_about_zero(), "c_j at the point -k pi/256 must be (-1)^j c_j at k pi/256");
+
 [[gnu::always_inline]] inline double cos_at(Reduced r) {
-  const double* c = COS_POLYNOMIAL_AT[r.index].c;
+  const auto& c = COEFFICIENTS.c;
+  const unsigned k = r.index;
   const double d = r.d;
   const double z = d * d;
-  const double p0 = c[0] + c[1] * d;
-  const double p1 = c[2] + c[3] * d;
-  const double p2 = c[4] + c[5] * d;
-  return (p0 + z * p1) + (z * z) * (p2 + z * c[6]);
+  const double p0 = c[0][k] + c[1][k] * d;
+  const double p1 = c[2][k] + c[3][k] * d;
+  const double p2 = c[4][k] + c[5][k] * d;
+  return p0 + z * (p1 + z * p2);
 }
 
 // ---- Reduction ----------------------------------------------------------------------------------
 //
-// Cody-Waite, |x| <= 128: k = 128x/pi rounded (k < 2^13), and d = (x - k Q1) - k Q2 with
-// pi/128 = Q1 + Q2 within 2^-102 (cos_reduction_table.hpp). k Q1 is exact (13 + 40 bits), and so
-// is x - k Q1: for k >= 1, x >= 0.012 and both are multiples of 2^-45 below 2^8, and their
-// difference is below 2^-6. Subtracting k Q2 (below 2^-33) rounds once, relative to the result,
+// Cody-Waite, |x| <= 128: k = 256x/pi rounded (|k| < 2^14), and d = (x - k Q1) - k Q2 with
+// pi/256 = Q1 + Q2 within 2^-100 (cos_reduction_table.hpp). k Q1 is exact (14 + 39 bits), and so
+// is x - k Q1: for k != 0, |x| >= 0.006 and both are multiples of 2^-45 below 2^8, and their
+// difference is below 2^-7. Subtracting k Q2 (below 2^-32) rounds once, relative to the result,
 // and k Q2 itself rounds once: d keeps a relative error of about 2^-52. The part left out of
-// pi/128 (k 2^-102 < 2^-89) is far below the smallest |d| of a Real next to a zero of cos below
-// 128, 2^-26.3. For k = 0 (x < 0.0123), d = x exactly.
+// pi/256 (k 2^-100 < 2^-86) is far below the smallest |d| of a Real next to a zero of cos below
+// 128, 2^-26.3. For k = 0 (|x| < 0.0061), d = x exactly.
+// This one takes x with its sign, which saves taking |x| on the common path: adding 1.5 * 2^52
+// rounds -v to -(v rounded) (the same ulp either side of 0, ties to even), so every step gives
+// exactly the negation of its value for |x|, the index (k mod 512) becomes 512 - k, and the table
+// is symmetric: c_j at 512 - k is (-1)^j c_j at k, bit for bit, since the tool's coefficients are
+// the nearest doubles to values that are equal up to that sign at the two points (the Taylor
+// coefficients, and the economised terms of the same parity added to them). So every term
+// c_j d^j, and the result, is the double that |x| gives.
 //
-// Cody-Waite, 128 < |x| <= 2^20: the same with pi/128 = Q1 + Q2 + Q3 within 2^-120, Q1 and Q2 of
-// 27 bits, so that k Q1 and k Q2 are exact for k < 2^26: d = ((x - k Q1) - k Q2) - k Q3. x - k Q1
+// Cody-Waite, 128 < |x| <= 2^20: the same with pi/256 = Q1 + Q2 + Q3 within 2^-116, Q1 and Q2 of
+// 26 bits, so that k Q1 and k Q2 are exact for k < 2^27: d = ((x - k Q1) - k Q2) - k Q3. x - k Q1
 // is exact (both multiples of 2^-32 below 2^21, their difference below 2^-5), the two subtractions
-// that follow round once each, and k Q3 (below 2^-37) is subtracted last. The part left out
-// (k 2^-120 < 2^-94) is far below the smallest |d| of a Real, 2^-30.
+// that follow round once each, and k Q3 (below 2^-33) is subtracted last. The part left out
+// (k 2^-116 < 2^-89) is far below the smallest |d| of a Real, 2^-30.
 //
 // Payne-Hanek, |x| > 2^20: x = M 2^E with M a whole number of 24 bits, and
 // x 2/pi = sum over j of x T_j, where T_j holds bits 24j + 1 to 24j + 24 of 2/pi
@@ -84,24 +127,23 @@ constexpr unsigned POINTS_MASK = 255;
 //   p0 and p1 are split into whole part and fraction, exactly, by rounding to whole;
 //   the fractions add exactly (at most 52 bits), and the sum is brought to [-1/2, 1/2] again;
 //   p2 joins by an exact two-sum, and p3 + p4 + p5, all below 2^-22, join the low part;
-// then the high part times 64 (exact) is split into k's share and a fraction in [-1/2, 1/2],
-// exactly, and the low part times 64 joins the fraction by another exact two-sum. The whole parts
-// give k modulo 256 (those of x 2/pi count 64 times), and d is pi/128 times the double-double
+// then the high part times 128 (exact) is split into k's share and a fraction in [-1/2, 1/2],
+// exactly, and the low part times 128 joins the fraction by another exact two-sum. The whole parts
+// give k modulo 512 (those of x 2/pi count 128 times), and d is pi/256 times the double-double
 // fraction, within about 2^-52 relative.
 //
 // The error of the result: the table's coefficients are rounded to double (half an ulp each), and
-// each product and sum of the polynomial rounds once. Every term beyond c_0 + c_1 d is below 2^-13
+// each product and sum of the polynomial rounds once. Every term beyond c_0 + c_1 d is below 2^-15
 // (d^2 / 2 at most), so its roundings stay far below an ulp of the result. Next to a zero of cos,
-// where the result is small, the point's c_0 is exactly 0 (k pi/128 = pi/2 mod pi) or at least
-// sin(pi/128), nearly twice the largest |c_1 d| (pi/256), which keeps the cancellation in
+// where the result is small, the point's c_0 is exactly 0 (k pi/256 = pi/2 mod pi) or at least
+// sin(pi/256), nearly twice the largest |c_1 d| (pi/512), which keeps the cancellation in
 // c_0 + c_1 d within a factor of about 2.
-// Against MPFR: at most 4.42 * 2^-53 relative over every 13th Real in [0, 3.2] and every 29th in
-// (3.2, 128], 4.14 * 2^-53 over every 101st in (128, 2^20] and 5.28 * 2^-53 over every 51st
-// beyond. Stated bound: 2^-50.
+// Against MPFR: at most 3.02 * 2^-53 relative over every 13th Real in [0, 3.2], 3.10 * 2^-53 over
+// every 29th in (3.2, 128], 2.99 * 2^-53 over every 101st in (128, 2^20] and 3.45 * 2^-53 over
+// every 51st beyond, each with both signs. Stated bound: 2^-50.
 
-constexpr double SHORT_LIMIT = 128;
 constexpr double CODY_WAITE_LIMIT = 0x1p20;
-constexpr double ONE_TWENTY_EIGHT_OVER_PI = 0x1.45f306dc9c883p+5;  // 128/pi rounded to double
+constexpr double TWO_FIFTY_SIX_OVER_PI = 0x1.45f306dc9c883p+6;  // 256/pi rounded to double
 constexpr double ROUNDING_SHIFT = 0x1.8p52;  // 1.5 * 2^52: adding it rounds to whole
 
 // v rounded to a whole number, |v| < 2^51, and its low bits.
@@ -116,16 +158,16 @@ Whole round_to_whole(double v) {
 }
 
 [[gnu::always_inline]] inline Reduced cody_waite_short(double x) {
-  const Whole k = round_to_whole(x * ONE_TWENTY_EIGHT_OVER_PI);
-  const double d = (x - k.value * PI_OVER_128_TWO_PARTS[0]) - k.value * PI_OVER_128_TWO_PARTS[1];
+  const Whole k = round_to_whole(x * TWO_FIFTY_SIX_OVER_PI);
+  const double d = (x - k.value * PI_OVER_256_TWO_PARTS[0]) - k.value * PI_OVER_256_TWO_PARTS[1];
   return {d, k.low_bits & POINTS_MASK};
 }
 
 Reduced cody_waite(double x) {
-  const Whole k = round_to_whole(x * ONE_TWENTY_EIGHT_OVER_PI);
+  const Whole k = round_to_whole(x * TWO_FIFTY_SIX_OVER_PI);
   const double d =
-      ((x - k.value * PI_OVER_128_THREE_PARTS[0]) - k.value * PI_OVER_128_THREE_PARTS[1]) -
-      k.value * PI_OVER_128_THREE_PARTS[2];
+      ((x - k.value * PI_OVER_256_THREE_PARTS[0]) - k.value * PI_OVER_256_THREE_PARTS[1]) -
+      k.value * PI_OVER_256_THREE_PARTS[2];
   return {d, k.low_bits & POINTS_MASK};
 }
 
@@ -153,18 +195,18 @@ Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
   const double f = (p0 - n0.value) + (p1 - n1.value);  // each step exact
   const Whole n2 = round_to_whole(f);
   const Sum s = two_sum(f - n2.value, p2);  // f - n2 exact, |f - n2| <= 1/2
-  const double hi = 64 * s.hi;
-  const double lo = 64 * (s.lo + (p3 + (p4 + p5)));
+  const double hi = 128 * s.hi;
+  const double lo = 128 * (s.lo + (p3 + (p4 + p5)));
   const Whole n3 = round_to_whole(hi);
   const Sum r = two_sum(hi - n3.value, lo);  // hi - n3 exact
-  const double d = r.hi * PI_OVER_128[0] + (r.hi * PI_OVER_128[1] + r.lo * PI_OVER_128[0]);
-  return {d, (64 * (n0.low_bits + n1.low_bits + n2.low_bits) + n3.low_bits) & POINTS_MASK};
+  const double d = r.hi * PI_OVER_256[0] + (r.hi * PI_OVER_256[1] + r.lo * PI_OVER_256[0]);
+  return {d, (128 * (n0.low_bits + n1.low_bits + n2.low_bits) + n3.low_bits) & POINTS_MASK};
 }
 
 // ---- The fast path ------------------------------------------------------------------------------
 
 // Beyond 128, apart from the inlined common case.
-[[gnu::noinline]] double cos_large(Real x) {
+double cos_large(Real x) {
   const double a = real_abs(x);
   if (a <= CODY_WAITE_LIMIT) {
     return cos_at(cody_waite(a));
@@ -176,25 +218,38 @@ Reduced payne_hanek(double x, int exponent) {  // x = M 2^exponent, M of 24 bits
       payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(real_abs(x)) >> 23) - 150));
 }
 
-// Inlined into real_cos: a call between the two would cost a tenth of the time.
-[[gnu::always_inline]] inline double cos_double(Real x) {
-  const double a = real_abs(x);  // cos is even
-  if (a <= SHORT_LIMIT) [[likely]] {
-    return cos_at(cody_waite_short(a));
-  }
-  return cos_large(x);
+// The whole of real_cos beyond 128 (or for a NaN or an infinity): a call that real_cos can jump to
+// as its last step, so that the common case needs no stack frame.
+[[gnu::noinline]] Real real_cos_large(Real x) {
+  return correctly_rounded<cos_large, COS_EXCEPTIONS>(x);
 }
 
 }  // namespace
 
+// |x| <= 128 from x's bits: the short reduction takes x with its sign (see there).
+bool is_short(Real x) {
+  constexpr std::uint32_t MAGNITUDE = 0x7FFFFFFF;
+  return (std::bit_cast<std::uint32_t>(x) & MAGNITUDE) <= std::bit_cast<std::uint32_t>(Real{128});
+}
+
 double fast_double_cos(Real x) {
-  return cos_double(x);
+  return is_short(x) ? cos_at(cody_waite_short(x)) : cos_large(x);
 }
 
 }  // namespace detail
 
+// The rounding test inline for the common case, |x| <= 128. |cos x| > 2^-30 for every Real x
+// (reduction, above), so the fast path's double is far above 2^-126 and only the window around the
+// midpoints needs testing.
 Real real_cos(Real x) {
-  return detail::correctly_rounded<detail::cos_double, detail::COS_EXCEPTIONS>(x);
+  if (detail::is_short(x)) [[likely]] {
+    const double y = detail::cos_at(detail::cody_waite_short(x));
+    if (detail::clear_of_midpoints_when_normal(y)) [[likely]] {
+      return static_cast<Real>(y);
+    }
+    return detail::settle(detail::COS_EXCEPTIONS, x, y);
+  }
+  return detail::real_cos_large(x);
 }
 
 }  // namespace cubic

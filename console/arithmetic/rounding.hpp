@@ -72,17 +72,23 @@ inline constexpr double FAST_PATH_RELATIVE_ERROR = 0x1p-47;
 inline constexpr std::uint64_t EXPONENT_FIELD = 0x7FF0000000000000;
 inline constexpr std::uint64_t SMALLEST_NORMAL_REAL = std::uint64_t{1023 - 126} << 52;  // 2^-126
 
-// The first case alone, and the common one: |y| >= 2^-126 and no midpoint lies near y, so that the
-// narrowed y is the result. correctly_rounded tests this inline and leaves the rest to a cold call.
-inline bool clear_of_midpoints(double y) {
+// The first case's window alone: no midpoint lies near y, given that |y| >= 2^-126 (or y is a
+// NaN). A kernel whose results are never that small (the cosine's) tests only this.
+inline bool clear_of_midpoints_when_normal(double y) {
   const auto pattern = std::bit_cast<std::uint64_t>(y);
   constexpr std::uint64_t DROPPED_BITS = (std::uint64_t{1} << 29) - 1;
   constexpr std::uint64_t MIDPOINT = std::uint64_t{1} << 28;
   constexpr std::uint64_t WINDOW = 64;  // ulps of y either side of a midpoint that are refused
   // Unsigned wrap-around: below MIDPOINT - WINDOW the difference is huge, so one comparison
   // refuses exactly the 29-bit values within WINDOW of MIDPOINT.
-  return (pattern & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL &&
-         (pattern & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW;
+  return (pattern & DROPPED_BITS) - (MIDPOINT - WINDOW) > 2 * WINDOW;
+}
+
+// The first case alone, and the common one: |y| >= 2^-126 and no midpoint lies near y, so that the
+// narrowed y is the result. correctly_rounded tests this inline and leaves the rest to a cold call.
+inline bool clear_of_midpoints(double y) {
+  return (std::bit_cast<std::uint64_t>(y) & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL &&
+         clear_of_midpoints_when_normal(y);
 }
 
 // Both cases: the narrowed y when it is settled, nothing when the table must decide.
