@@ -218,6 +218,10 @@ double cos_large(Real x) {
       payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(real_abs(x)) >> 23) - 150));
 }
 
+[[gnu::always_inline]] inline double cos_short(Real x) {  // |x| <= 128
+  return cos_at(cody_waite_short(x));
+}
+
 // The whole of real_cos beyond 128 (or for a NaN or an infinity): a call that real_cos can jump to
 // as its last step, so that the common case needs no stack frame.
 [[gnu::noinline]] Real real_cos_large(Real x) {
@@ -233,7 +237,7 @@ bool is_short(Real x) {
 }
 
 double fast_double_cos(Real x) {
-  return is_short(x) ? cos_at(cody_waite_short(x)) : cos_large(x);
+  return is_short(x) ? cos_short(x) : cos_large(x);
 }
 
 }  // namespace detail
@@ -243,11 +247,8 @@ double fast_double_cos(Real x) {
 // midpoints needs testing.
 Real real_cos(Real x) {
   if (detail::is_short(x)) [[likely]] {
-    const double y = detail::cos_at(detail::cody_waite_short(x));
-    if (detail::clear_of_midpoints_when_normal(y)) [[likely]] {
-      return static_cast<Real>(y);
-    }
-    return detail::settle(detail::COS_EXCEPTIONS, x, y);
+    return detail::correctly_rounded<detail::cos_short, detail::COS_EXCEPTIONS,
+                                     detail::Results::Normal>(x);
   }
   return detail::real_cos_large(x);
 }

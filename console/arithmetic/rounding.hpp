@@ -140,12 +140,18 @@ struct Exception {
   return result ? *result : look_up(table, x, y);
 }
 
+// What a fast path's doubles may be: any value, or never below 2^-126 in magnitude, for which the
+// inline test needs only the window around the midpoints.
+enum class Results { Any, Normal };
+
 // f(x) correctly rounded: the fast path's double narrowed when the rounding test settles it, the
 // exception table's row otherwise.
-template <double (*fast_double)(Real), const auto& exceptions>
+template <double (*fast_double)(Real), const auto& exceptions, Results results = Results::Any>
 Real correctly_rounded(Real x) {
   const double y = fast_double(x);
-  if (clear_of_midpoints(y)) [[likely]] {
+  const bool clear =
+      results == Results::Normal ? clear_of_midpoints_when_normal(y) : clear_of_midpoints(y);
+  if (clear) [[likely]] {
     return static_cast<Real>(y);
   }
   return settle(exceptions, x, y);
