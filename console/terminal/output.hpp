@@ -8,6 +8,30 @@
 
 namespace cubic::detail {
 
+// Copies the bytes of a short text as moves of sixteen bytes, the last overlapping the one before
+// (two overlapping moves of 8 or 4, or single bytes, for fewer), so that a text whose size is known
+// when compiled becomes a few moves. Left to the compiler, a copy of more than 32 bytes or of a
+// bounded size known only at run time became `rep movsb`, whose start-up alone costs more than the
+// whole copy of one of the console's texts.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) {
+      std::memcpy(to + at, from + at, 16);
+    }
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 // Output not yet written, in a fixed block, so that gathering an item is a copy and no more. It
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
@@ -18,14 +42,15 @@ class Output {
   // known when compiled. Each size is read before the bytes are stored and stored after them: a
   // byte store may change any object as far as the compiler knows, so a size read behind one
   // would be loaded again from memory and wait for the store before it.
-  void put(std::string_view bytes) {  // gathers bytes, writing out first when full
+  [[gnu::always_inline]] void put(
+      std::string_view bytes) {  // gathers bytes, writing out first when full
     settle();
     const std::size_t size = size_;
     if (bytes.size() > BLOCK_SIZE - size) {
       put_after_flush(bytes);
       return;
     }
-    std::memcpy(pending_.get() + size, bytes.data(), bytes.size());
+    copy_short(pending_.get() + size, bytes.data(), bytes.size());
     size_ = size + bytes.size();
   }
   // A line end is counted and stored with the next item: a run of them, such as the empty lines
