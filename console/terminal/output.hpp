@@ -38,12 +38,12 @@ class Output {
  public:
   explicit Output(int fd);
 
-  // Gathering is inline: most items are the program's fixed texts, whose copies then have a size
-  // known when compiled. Each size is read before the bytes are stored and stored after them: a
-  // byte store may change any object as far as the compiler knows, so a size read behind one
-  // would be loaded again from memory and wait for the store before it.
-  [[gnu::always_inline]] void put(
-      std::string_view bytes) {  // gathers bytes, writing out first when full
+  // Gathers bytes, writing out first when full. Always inline: most items are the program's fixed
+  // texts, whose copies then have a size known when compiled. Each size is read before the bytes
+  // are stored and stored after them: a byte store may change any object as far as the compiler
+  // knows, so a size read behind one would be loaded again from memory and wait for the store
+  // before it.
+  [[gnu::always_inline]] void put(std::string_view bytes) {
     settle();
     const std::size_t size = size_;
     if (bytes.size() > BLOCK_SIZE - size) {
