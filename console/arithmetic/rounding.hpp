@@ -72,6 +72,11 @@ inline constexpr double FAST_PATH_RELATIVE_ERROR = 0x1p-47;
 inline constexpr std::uint64_t EXPONENT_FIELD = 0x7FF0000000000000;
 inline constexpr std::uint64_t SMALLEST_NORMAL_REAL = std::uint64_t{1023 - 126} << 52;  // 2^-126
 
+// Whether y lies in the first case: |y| >= 2^-126, or y is a NaN or an infinity.
+inline bool is_normal_real(double y) {
+  return (std::bit_cast<std::uint64_t>(y) & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL;
+}
+
 // The first case's window alone: no midpoint lies near y, given that |y| >= 2^-126 (or y is a
 // NaN). A kernel whose results are never that small (the cosine's) tests only this.
 inline bool clear_of_midpoints_when_normal(double y) {
@@ -87,17 +92,14 @@ inline bool clear_of_midpoints_when_normal(double y) {
 // The first case alone, and the common one: |y| >= 2^-126 and no midpoint lies near y, so that the
 // narrowed y is the result. correctly_rounded tests this inline and leaves the rest to a cold call.
 inline bool clear_of_midpoints(double y) {
-  return (std::bit_cast<std::uint64_t>(y) & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL &&
-         clear_of_midpoints_when_normal(y);
+  return is_normal_real(y) && clear_of_midpoints_when_normal(y);
 }
 
 // Both cases: the narrowed y when it is settled, nothing when the table must decide.
 inline std::optional<Real> round_if_determined(double y) {
-  if (clear_of_midpoints(y)) {
-    return static_cast<Real>(y);
-  }
-  if ((std::bit_cast<std::uint64_t>(y) & EXPONENT_FIELD) >= SMALLEST_NORMAL_REAL) {
-    return std::nullopt;
+  if (is_normal_real(y)) {
+    return clear_of_midpoints_when_normal(y) ? std::optional<Real>(static_cast<Real>(y))
+                                             : std::nullopt;
   }
   const double e = (y < 0 ? -y : y) * (2 * FAST_PATH_RELATIVE_ERROR);
   // Yes, we're comparing floats for equality: both ends must round to the same Real.

@@ -41,14 +41,19 @@ constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
 // The action each signal had when the program started, put back before the signal is raised again.
 struct sigaction g_found_actions[NSIG];
 
-// Raises the signal with the action it has now and lets it through: a signal is blocked while its
-// own handler runs, and is taken as soon as it is unblocked. Async-signal-safe.
-void raise_unblocked(int signal_number) {
+// Blocks or unblocks the one signal (SIG_BLOCK, SIG_UNBLOCK). Async-signal-safe.
+void mask_only(int how, int signal_number) {
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal_number);
+  sigprocmask(how, &just_this, nullptr);
+}
+
+// Raises the signal with the action it has now and lets it through: a signal is blocked while its
+// own handler runs, and is taken as soon as it is unblocked. Async-signal-safe.
+void raise_unblocked(int signal_number) {
   raise(signal_number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  mask_only(SIG_UNBLOCK, signal_number);
 }
 
 // A signal that ends the program: put the terminal back, then end by the signal itself, so that the
@@ -90,10 +95,7 @@ extern "C" void suspend_on_signal(int signal_number) {
 
   // Continued (or not stopped at all: a process group without a shell that could continue it
   // ignores Ctrl-Z). Blocked again, as a handler's own signal is until it returns.
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal_number);
-  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  mask_only(SIG_BLOCK, signal_number);
   sigaction(signal_number, &ours, nullptr);
   if (known) {
     tcsetattr(g_terminal_fd, TCSANOW, &current);
