@@ -5,7 +5,6 @@
 
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/printable.hpp"
 #include "console/terminal/terminal.hpp"
 #include "console/terminal/terminal_state.hpp"
@@ -99,7 +98,14 @@ void Console::echo_line(std::string_view line) {
   }
 }
 
-void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
+std::string read_number_line(std::string_view line, std::span<Number> numbers) {
+  if (line.size() > detail::MAX_LINE_LENGTH) {
+    return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
+  }
+  return parse_numbers(line, numbers);
+}
+
+void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
   if (key_line_open_) {
     skip_after_key();
   }
@@ -124,7 +130,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
     } else {
       apply_separator(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
     }
-    const std::string problem = detail::parse_numbers_into(line, values);
+    const std::string problem = read_number_line(line, numbers);
     if (problem.empty()) {
       return;
     }

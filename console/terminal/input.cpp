@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
 
 namespace cubic::detail {

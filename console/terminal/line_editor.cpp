@@ -10,7 +10,6 @@
 #include <cwchar>
 #include <string>
 
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/terminal_state.hpp"
 
 namespace cubic::detail {
