@@ -1,3 +1,5 @@
+// Reading a typed line of numbers by the full rules, and the refusal of a line that breaks them.
+
 #include "console/terminal/number_parse.hpp"
 
 #include <algorithm>
