@@ -1,3 +1,7 @@
+// The Console: its output items, the coefficient line, and the keys at the question.
+
+#include "console/terminal/console.hpp"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -6,7 +10,6 @@
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
 #include "console/terminal/printable.hpp"
-#include "console/terminal/terminal.hpp"
 #include "console/terminal/terminal_state.hpp"
 
 namespace cubic {

@@ -1,3 +1,5 @@
+// Reading the input descriptor: bytes as they arrive, and lines of bounded length.
+
 #include "console/terminal/input.hpp"
 
 #include <poll.h>

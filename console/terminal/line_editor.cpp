@@ -1,3 +1,5 @@
+// The line editor: libedit set up on the terminal, its key bindings and the history of this run.
+
 #include "console/terminal/line_editor.hpp"
 
 #include <histedit.h>

@@ -1,3 +1,5 @@
+// Writing the gathered output to its descriptor, whole, whatever the descriptor does.
+
 #include "console/terminal/output.hpp"
 
 #include <poll.h>

@@ -1,3 +1,5 @@
+// The terminal's saved settings and its modes, and the signal handlers that put them back.
+
 #include "console/terminal/terminal_state.hpp"
 
 #include <poll.h>
