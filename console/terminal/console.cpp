@@ -10,7 +10,8 @@
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
 #include "console/terminal/printable.hpp"
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 namespace cubic {
 
@@ -58,7 +59,7 @@ Console::Console(int input_fd, int output_fd)
   if (input_is_terminal_ && output_is_terminal) {
     editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
     detail::keep_terminal_quiet();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   }
 }
 
@@ -149,11 +150,12 @@ detail::LineEnd Console::take_line(std::string& line) {
     return input_.take_line(line);
   }
   flush();
-  // From the settings found: between reads the terminal may rest in key mode (see rest_terminal).
-  detail::restore_terminal();
+  // From the settings found: between reads the terminal may rest in key mode (see
+  // enter_mode_between_reads).
+  detail::restore_found_settings();
   detail::enter_line_mode();
   const detail::LineEnd ending = input_.take_line(line);
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   return ending;
 }
 
@@ -165,7 +167,7 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   detail::note_output_mid_line(true);
   const detail::LineEnd ending = editor_->read(prompt, line);
   // The editor leaves the terminal in a line mode of its own making.
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
     detail::note_output_mid_line(false);
     editor_->remember(line);
@@ -194,7 +196,7 @@ std::string Console::read_key() {
       }
     }
     byte = read_terminal_key();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   } else if (input_is_terminal_) {
     byte = read_terminal_key();
   } else {
@@ -243,7 +245,7 @@ void Console::end_program() {
     apply_separator(Separator::EndLine);
   }
   flush();
-  detail::restore_terminal();
+  detail::restore_found_settings();
   std::exit(EXIT_SUCCESS);
 }
 

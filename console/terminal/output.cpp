@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
 
 namespace cubic::detail {
 
