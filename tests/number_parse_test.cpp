@@ -69,16 +69,51 @@ TEST(ParseNumberLine, RefusesLinesThatDoNotHoldFourNumbersAndStoresNothing) {
       {"1,1,1,-0.0000000000000000000000000000000000000000000000001", "Value 4 is too close to 0."},
       {"1,1,1,100000000000000000000000000000000000000000000e-100", "Value 4 is too close to 0."},
       {"1,1e-50,1e39,x", "Value 2 is too close to 0."},  // the first fault is named
-      {std::string(1000, ' ') + "1", "The line is longer than 1000 characters."},
+      {"1,2,3,4" + std::string(30, ' ') + "x,5",
+       "Please type 4 numbers separated by commas (found 5)."},
+      {"1,2,x,4,5", "Please type 4 numbers separated by commas (found 5)."},  // the count first
+      {"1,2,3,4e+", "Value 4 is not a number."},
+      {"1,2,3,+-4", "Value 4 is not a number."},
+      {"1,2,3,4.5.6", "Value 4 is not a number."},
+      {"1,2,3,,", "Please type 4 numbers separated by commas (found 5)."},
   };
   for (const Case& c : cases) {
     std::array<Real, 4> values = {7, 7, 7, 7};
     EXPECT_EQ(parse_number_line(c.line, values), c.problem) << c.line;
     EXPECT_EQ(values, (std::array<Real, 4>{7, 7, 7, 7})) << c.line;
   }
-  // Exactly 1000 characters is still a line.
-  std::array<Real, 4> values{};
-  EXPECT_EQ(parse_number_line("1,2,3," + std::string(993, ' ') + "4", values), "");
+}
+
+// Each number also as typed: its sign, its digits on either side of the point and its exponent,
+// with the views into the line itself.
+TEST(ParseNumbers, KeepsEachNumberAsTyped) {
+  struct Case {
+    const char* field;
+    bool negative;
+    const char* whole;
+    const char* fraction;
+    long exponent;
+  };
+  const Case cases[] = {
+      {"-6", true, "6", "", 0},
+      {" +0012.3400e-07 ", false, "0012", "3400", -7},
+      {".5", false, "", "5", 0},
+      {"-7.E+22", true, "7", "", 22},
+      {"1234567890123456789012345", false, "1234567890123456789012345", "", 0},
+      {"-0", true, "0", "", 0},
+      {"0e99999999999999999999", false, "0", "", DecimalNumber::EXPONENT_LIMIT},
+      {"1e-40", false, "1", "", -40},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("1,") + c.field;
+    std::array<Number, 2> numbers;
+    const DecimalNumber& decimal = numbers[1].decimal;
+    ASSERT_EQ(parse_numbers(line, numbers), "") << c.field;
+    EXPECT_EQ(decimal.negative, c.negative) << c.field;
+    EXPECT_EQ(decimal.whole, c.whole) << c.field;
+    EXPECT_EQ(decimal.fraction, c.fraction) << c.field;
+    EXPECT_EQ(decimal.exponent, c.exponent) << c.field;
+  }
 }
 
 // The count of numbers is the caller's: more than four, and more than any fixed store would hold,

@@ -1,3 +1,7 @@
+// The Console: its output items, the coefficient line, and the keys at the question.
+
+#include "console/terminal/console.hpp"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -5,10 +9,9 @@
 
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/printable.hpp"
-#include "console/terminal/terminal.hpp"
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 namespace cubic {
 
@@ -56,7 +59,7 @@ Console::Console(int input_fd, int output_fd)
   if (input_is_terminal_ && output_is_terminal) {
     editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
     detail::keep_terminal_quiet();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   }
 }
 
@@ -99,7 +102,14 @@ void Console::echo_line(std::string_view line) {
   }
 }
 
-void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
+std::string read_number_line(std::string_view line, std::span<Number> numbers) {
+  if (line.size() > detail::MAX_LINE_LENGTH) {
+    return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
+  }
+  return parse_numbers(line, numbers);
+}
+
+void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
   if (key_line_open_) {
     skip_after_key();
   }
@@ -124,7 +134,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
     } else {
       apply_separator(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
     }
-    const std::string problem = detail::parse_numbers_into(line, values);
+    const std::string problem = read_number_line(line, numbers);
     if (problem.empty()) {
       return;
     }
@@ -140,11 +150,12 @@ detail::LineEnd Console::take_line(std::string& line) {
     return input_.take_line(line);
   }
   flush();
-  // From the settings found: between reads the terminal may rest in key mode (see rest_terminal).
-  detail::restore_terminal();
+  // From the settings found: between reads the terminal may rest in key mode (see
+  // enter_mode_between_reads).
+  detail::restore_found_settings();
   detail::enter_line_mode();
   const detail::LineEnd ending = input_.take_line(line);
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   return ending;
 }
 
@@ -156,7 +167,7 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   detail::note_output_mid_line(true);
   const detail::LineEnd ending = editor_->read(prompt, line);
   // The editor leaves the terminal in a line mode of its own making.
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
     detail::note_output_mid_line(false);
     editor_->remember(line);
@@ -185,7 +196,7 @@ std::string Console::read_key() {
       }
     }
     byte = read_terminal_key();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   } else if (input_is_terminal_) {
     byte = read_terminal_key();
   } else {
@@ -245,7 +256,7 @@ void Console::end_program() {
     apply_separator(Separator::EndLine);
   }
   flush();
-  detail::restore_terminal();
+  detail::restore_found_settings();
   std::exit(EXIT_SUCCESS);
 }
 

@@ -1,3 +1,5 @@
+// The line editor: libedit set up on the terminal, its key bindings and the history of this run.
+
 #include "console/terminal/line_editor.hpp"
 
 #include <histedit.h>
@@ -10,8 +12,8 @@
 #include <cwchar>
 #include <string>
 
-#include "console/terminal/number_parse.hpp"
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 namespace cubic::detail {
 
@@ -162,7 +164,7 @@ bool LineEditor::start() {
   // two line ends.
   el_set(editor_, EL_SETTY, "-x", "-echo", "-icrnl", nullptr);
   el_set(editor_, EL_SETTY, "-d", "-icrnl", "-inlcr", nullptr);
-  rest_terminal();
+  enter_mode_between_reads();
   return true;
 }
 

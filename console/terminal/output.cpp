@@ -1,3 +1,5 @@
+// Writing the gathered output to its descriptor, whole, whatever the descriptor does.
+
 #include "console/terminal/output.hpp"
 
 #include <poll.h>
@@ -6,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
 
 namespace cubic::detail {
 
