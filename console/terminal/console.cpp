@@ -45,18 +45,20 @@ void skip_escape_sequence(detail::Input& input) {
 }  // namespace
 
 Console::Console(int input_fd, int output_fd)
-    : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+    : input_is_terminal_(isatty(input_fd) == 1),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   detail::install_handlers_once();
-  const bool output_is_terminal = isatty(output_fd) == 1;
-  detail::note_output(output_fd, output_is_terminal);
+  detail::watch_screen(screen_);
   if (input_is_terminal_) {
     detail::save_terminal_settings(input_fd);
   }
   // The settings are saved before the editor starts, so that they are the ones the program found.
   // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
   // instead of the person: then the terminal's own line mode reads the line, as it always has.
-  if (input_is_terminal_ && output_is_terminal) {
+  if (input_is_terminal_ && screen_.is_terminal()) {
     editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
     detail::keep_terminal_quiet();
     detail::enter_mode_between_reads();
@@ -65,6 +67,7 @@ Console::Console(int input_fd, int output_fd)
 
 Console::~Console() {
   flush();
+  detail::forget_screen(screen_);
 }
 
 // ---- Output items -------------------------------------------------------------------------------
@@ -164,12 +167,12 @@ detail::LineEnd Console::take_line(std::string& line) {
 detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   flush();
   column_ += prompt.size();
-  detail::note_output_mid_line(true);
+  screen_.editor_draws(prompt);
   const detail::LineEnd ending = editor_->read(prompt, line);
   // The editor leaves the terminal in a line mode of its own making.
   detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
-    detail::note_output_mid_line(false);
+    screen_.editor_ended_line();
     editor_->remember(line);
   }
   return ending;
@@ -182,14 +185,15 @@ std::string Console::read_key() {
   if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
     // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
-    // the shell's lines stand below it: it is written again on a line of its own.
-    const std::string question(output_.tail(column_));
+    // the shell's lines stand below it: the line as the screen last showed it is written again on
+    // a line of its own (copied first, as writing it out changes the record).
     detail::take_continued();
     flush();
     detail::enter_key_mode();
     for (detail::Wait waited;
          (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
       if (waited == detail::Wait::Continued && editor_) {
+        const std::string question(screen_.text());
         output_.put(detail::fresh_line(input_.fd()));
         output_.put(question);
         flush();

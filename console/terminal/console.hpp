@@ -12,6 +12,7 @@
 #include "console/terminal/input.hpp"
 #include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
+#include "console/terminal/screen_line.hpp"
 
 namespace cubic {
 
@@ -116,6 +117,7 @@ class Console {
   }
 
   bool input_is_terminal_;
+  detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
