@@ -116,6 +116,8 @@ class Console {
     }
   }
 
+  // Made in this order, each from those above it: the output writes to the screen, the input
+  // writes the output out before it waits, and the editor reads from the input.
   bool input_is_terminal_;
   detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
