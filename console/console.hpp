@@ -3,4 +3,4 @@
 #pragma once
 
 #include "console/arithmetic/arithmetic.hpp"
-#include "console/terminal/terminal.hpp"
+#include "console/terminal/console.hpp"

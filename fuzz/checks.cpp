@@ -41,34 +41,23 @@ void require(bool holds, const char* what, std::string_view detail = {}) {
 constexpr std::string_view PROMPT = "> ";
 constexpr std::size_t COUNT = 4;
 
-bool is_whole_number(std::string_view text) {
-  if (text.empty() || (text.size() > 1 && text[0] == '0')) {
-    return false;
-  }
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The messages with which the console refuses a line of four numbers.
-bool is_known_problem(std::string_view problem) {
-  if (problem == "The line is longer than 1000 characters.") {
+// The messages with which the console refuses a line of four numbers: a line holds at most one
+// field more than it has bytes.
+bool is_known_problem(std::string_view problem, std::size_t line_size) {
+  if (problem == detail::line_too_long_text(detail::MAX_LINE_LENGTH)) {
     return true;
   }
-  constexpr std::string_view count_start = "Please type 4 numbers separated by commas (found ";
-  if (problem.starts_with(count_start) && problem.ends_with(").")) {
-    const std::string_view found =
-        problem.substr(count_start.size(), problem.size() - count_start.size() - 2);
-    return is_whole_number(found) && found != "4";
+  for (std::size_t found = 0; found <= line_size + 1; ++found) {
+    if (found != COUNT && problem == detail::wrong_count_text(COUNT, found)) {
+      return true;
+    }
   }
-  for (const std::string_view end :
-       {" is not a number.", " is too large.", " is too close to 0."}) {
-    if (problem.starts_with("Value ") && problem.ends_with(end)) {
-      const std::string_view index = problem.substr(6, problem.size() - 6 - end.size());
-      return index.size() == 1 && index[0] >= '1' && index[0] <= '4';
+  for (std::size_t position = 1; position <= COUNT; ++position) {
+    for (const auto fault : {detail::NumberFault::NotANumber, detail::NumberFault::TooLarge,
+                             detail::NumberFault::TooCloseToZero}) {
+      if (problem == detail::number_fault_text(position, fault)) {
+        return true;
+      }
     }
   }
   return false;
@@ -119,7 +108,8 @@ std::string checked_parse(std::string_view line, std::array<Real, COUNT>& values
   if (problem.empty()) {
     require(all_finite(values), "an accepted line gives finite values", line);
   } else {
-    require(is_known_problem(problem), "a refusal is one of the console's messages", problem);
+    require(is_known_problem(problem, line.size()), "a refusal is one of the console's messages",
+            problem);
     require(same_bits(values, before), "a refused line stores nothing", line);
   }
   return problem;
@@ -151,7 +141,7 @@ void check_line_reading(std::span<const unsigned char> bytes) {
     std::string problem;
     if (line.size() > detail::MAX_LINE_LENGTH) {
       expected += terminal_echo(line.substr(0, detail::MAX_LINE_LENGTH)) + "...\n";
-      problem = "The line is longer than 1000 characters.";
+      problem = detail::line_too_long_text(detail::MAX_LINE_LENGTH);
     } else {
       expected += terminal_echo(line) + "\n";
       problem = checked_parse(line, expected_values);

@@ -141,6 +141,17 @@ TEST(ReadNumbers, TakesOverlongLinesWithoutKeepingThem) {
                                "> 1,2,3,4\n");
 }
 
+// The console's limit on a line comes before its numbers: 1000 characters are a line, 1001 are
+// refused whatever they hold, and the text names the limit.
+TEST(ReadNumberLine, RefusesALineLongerThanTheLimitBeforeReadingIt) {
+  std::array<Number, 4> numbers;
+  EXPECT_EQ(read_number_line("1,2,3," + std::string(993, ' ') + "4", numbers), "");
+  EXPECT_EQ(read_number_line(std::string(1000, ' ') + "1", numbers),
+            "The line is longer than 1000 characters.");
+  EXPECT_EQ(read_number_line(std::string(1001, ','), numbers),
+            "The line is longer than 1000 characters.");
+}
+
 // Seventeen destinations, one more than the store read_numbers once had: each gets its number.
 TEST(ReadNumbers, StoresEveryDestinationOfALongList) {
   Screen screen("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n");

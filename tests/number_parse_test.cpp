@@ -29,8 +29,8 @@ TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
       {"-0,0.000,0,0", {-0.0f, 0, 0, 0}},
       {"1e-40,3.4028235e38,-1.4e-45,0.1", {1e-40f, 3.4028235e38f, -1.4e-45f, 0.1f}},
       {"2.00002,1.99998,0.1,1e-6", {2.00002f, 1.99998f, 0.1f, 1e-6f}},
-      // Lines the short reader leaves to the full rules (a power of ten beyond 22, more than 19
-      // digits), with blanks before a field and a plus sign.
+      // Beyond the fast case of short decimals (a power of ten beyond 22, more than 19 digits),
+      // with blanks before a field and a plus sign.
       {"1, 1e-30,\t+1e-30,+2", {1, 1e-30f, 1e-30f, 2}},
       {"+12345678901234567890123,1,1,1", {1.2345679e22f, 1, 1, 1}},
   };
@@ -78,16 +78,51 @@ TEST(ParseNumberLine, RefusesLinesThatDoNotHoldFourNumbersAndStoresNothing) {
       // A long mantissa without a point, a negative exponent: 10^50 * 10^-10 is 1E40.
       {"1,1,1,+1" + std::string(50, '0') + "e-10", "Value 4 is too large."},
       {"1,1,1,+0." + std::string(60, '0') + "1e10", "Value 4 is too close to 0."},
-      {std::string(1000, ' ') + "1", "The line is longer than 1000 characters."},
+      {"1,2,3,4" + std::string(30, ' ') + "x,5",
+       "Please type 4 numbers separated by commas (found 5)."},
+      {"1,2,x,4,5", "Please type 4 numbers separated by commas (found 5)."},  // the count first
+      {"1,2,3,4e+", "Value 4 is not a number."},
+      {"1,2,3,+-4", "Value 4 is not a number."},
+      {"1,2,3,4.5.6", "Value 4 is not a number."},
+      {"1,2,3,,", "Please type 4 numbers separated by commas (found 5)."},
   };
   for (const Case& c : cases) {
     std::array<Real, 4> values = {7, 7, 7, 7};
     EXPECT_EQ(parse_number_line(c.line, values), c.problem) << c.line;
     EXPECT_EQ(values, (std::array<Real, 4>{7, 7, 7, 7})) << c.line;
   }
-  // Exactly 1000 characters is still a line.
-  std::array<Real, 4> values{};
-  EXPECT_EQ(parse_number_line("1,2,3," + std::string(993, ' ') + "4", values), "");
+}
+
+// Each number also as typed: its sign, its digits on either side of the point and its exponent,
+// with the views into the line itself.
+TEST(ParseNumbers, KeepsEachNumberAsTyped) {
+  struct Case {
+    const char* field;
+    bool negative;
+    const char* whole;
+    const char* fraction;
+    long exponent;
+  };
+  const Case cases[] = {
+      {"-6", true, "6", "", 0},
+      {" +0012.3400e-07 ", false, "0012", "3400", -7},
+      {".5", false, "", "5", 0},
+      {"-7.E+22", true, "7", "", 22},
+      {"1234567890123456789012345", false, "1234567890123456789012345", "", 0},
+      {"-0", true, "0", "", 0},
+      {"0e99999999999999999999", false, "0", "", DecimalNumber::EXPONENT_LIMIT},
+      {"1e-40", false, "1", "", -40},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("1,") + c.field;
+    std::array<Number, 2> numbers;
+    const DecimalNumber& decimal = numbers[1].decimal;
+    ASSERT_EQ(parse_numbers(line, numbers), "") << c.field;
+    EXPECT_EQ(decimal.negative, c.negative) << c.field;
+    EXPECT_EQ(decimal.whole, c.whole) << c.field;
+    EXPECT_EQ(decimal.fraction, c.fraction) << c.field;
+    EXPECT_EQ(decimal.exponent, c.exponent) << c.field;
+  }
 }
 
 // The count of numbers is the caller's: more than four, and more than any fixed store would hold,

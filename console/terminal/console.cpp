@@ -1,3 +1,7 @@
+// The Console: its output items, the coefficient line, and the keys at the question.
+
+#include "console/terminal/console.hpp"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -5,10 +9,9 @@
 
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/printable.hpp"
-#include "console/terminal/terminal.hpp"
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 namespace cubic {
 
@@ -42,26 +45,29 @@ void skip_escape_sequence(detail::Input& input) {
 }  // namespace
 
 Console::Console(int input_fd, int output_fd)
-    : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+    : input_is_terminal_(isatty(input_fd) == 1),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   detail::install_handlers_once();
-  const bool output_is_terminal = isatty(output_fd) == 1;
-  detail::note_output(output_fd, output_is_terminal);
+  detail::watch_screen(screen_);
   if (input_is_terminal_) {
     detail::save_terminal_settings(input_fd);
   }
   // The settings are saved before the editor starts, so that they are the ones the program found.
   // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
   // instead of the person: then the terminal's own line mode reads the line, as it always has.
-  if (input_is_terminal_ && output_is_terminal) {
+  if (input_is_terminal_ && screen_.is_terminal()) {
     editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
     detail::keep_terminal_quiet();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   }
 }
 
 Console::~Console() {
   flush();
+  detail::forget_screen(screen_);
 }
 
 // ---- Output items -------------------------------------------------------------------------------
@@ -99,7 +105,14 @@ void Console::echo_line(std::string_view line) {
   }
 }
 
-void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
+std::string read_number_line(std::string_view line, std::span<Number> numbers) {
+  if (line.size() > detail::MAX_LINE_LENGTH) {
+    return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
+  }
+  return parse_numbers(line, numbers);
+}
+
+void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
   if (key_line_open_) {
     skip_after_key();
   }
@@ -124,7 +137,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Real> values) {
     } else {
       apply_separator(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
     }
-    const std::string problem = detail::parse_numbers_into(line, values);
+    const std::string problem = read_number_line(line, numbers);
     if (problem.empty()) {
       return;
     }
@@ -140,11 +153,12 @@ detail::LineEnd Console::take_line(std::string& line) {
     return input_.take_line(line);
   }
   flush();
-  // From the settings found: between reads the terminal may rest in key mode (see rest_terminal).
-  detail::restore_terminal();
+  // From the settings found: between reads the terminal may rest in key mode (see
+  // enter_mode_between_reads).
+  detail::restore_found_settings();
   detail::enter_line_mode();
   const detail::LineEnd ending = input_.take_line(line);
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   return ending;
 }
 
@@ -153,12 +167,12 @@ detail::LineEnd Console::take_line(std::string& line) {
 detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   flush();
   column_ += prompt.size();
-  detail::note_output_mid_line(true);
+  screen_.editor_draws(prompt);
   const detail::LineEnd ending = editor_->read(prompt, line);
   // The editor leaves the terminal in a line mode of its own making.
-  detail::rest_terminal();
+  detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
-    detail::note_output_mid_line(false);
+    screen_.editor_ended_line();
     editor_->remember(line);
   }
   return ending;
@@ -171,21 +185,22 @@ std::string Console::read_key() {
   if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
     // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
-    // the shell's lines stand below it: it is written again on a line of its own.
-    const std::string question(output_.tail(column_));
+    // the shell's lines stand below it: the line as the screen last showed it is written again on
+    // a line of its own (copied first, as writing it out changes the record).
     detail::take_continued();
     flush();
     detail::enter_key_mode();
     for (detail::Wait waited;
          (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
       if (waited == detail::Wait::Continued && editor_) {
+        const std::string question(screen_.text());
         output_.put(detail::fresh_line(input_.fd()));
         output_.put(question);
         flush();
       }
     }
     byte = read_terminal_key();
-    detail::rest_terminal();
+    detail::enter_mode_between_reads();
   } else if (input_is_terminal_) {
     byte = read_terminal_key();
   } else {
@@ -234,7 +249,7 @@ void Console::end_program() {
     apply_separator(Separator::EndLine);
   }
   flush();
-  detail::restore_terminal();
+  detail::restore_found_settings();
   std::exit(EXIT_SUCCESS);
 }
 

@@ -1,3 +1,5 @@
+// Reading the input descriptor: bytes as they arrive, and lines of bounded length.
+
 #include "console/terminal/input.hpp"
 
 #include <poll.h>
@@ -6,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
 
 namespace cubic::detail {

@@ -9,6 +9,11 @@ namespace cubic::detail {
 
 class Output;
 
+// The longest line the program takes, line end excluded. Input keeps one byte more of a line, the
+// editor likewise, so that a longer line is still known as such and refused; the echo shows this
+// much of it.
+inline constexpr std::size_t MAX_LINE_LENGTH = 1000;
+
 // How a line taken from the input ended: by its line end, by the end of the input after some of
 // its bytes, or not at all because the input had ended.
 enum class LineEnd { Newline, EndOfInput, Nothing };

@@ -1,3 +1,5 @@
+// The line editor: libedit set up on the terminal, its key bindings and the history of this run.
+
 #include "console/terminal/line_editor.hpp"
 
 #include <histedit.h>
@@ -10,8 +12,8 @@
 #include <cwchar>
 #include <string>
 
-#include "console/terminal/number_parse.hpp"
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
+#include "console/terminal/terminal_modes.hpp"
 
 namespace cubic::detail {
 
@@ -159,7 +161,7 @@ bool LineEditor::start() {
   // libedit puts the terminal into a line mode with echo when it starts and after each line;
   // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
   el_set(editor_, EL_SETTY, "-x", "-echo", nullptr);
-  rest_terminal();
+  enter_mode_between_reads();
   return true;
 }
 

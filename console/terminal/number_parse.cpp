@@ -1,161 +1,221 @@
+// The reader of a line of numbers: one pass over the bytes takes each field apart into its decimal
+// record (sign, digits, exponent), checks its form and rounds it once to the nearest Real.
+//
+// Rounding. Most coefficients are short decimals, for which two IEEE roundings give the correctly
+// rounded Real without the library's general conversion:
+// - The digits N < 2^53 and the power of ten 10^|K| <= 10^22 = 2^22 * 5^22 (5^22 < 2^53) are
+//   exact as doubles, so v = N * 10^K or N / 10^-K, rounded once, is the decimal correctly
+//   rounded to a double. A non-zero v lies between 1E-22 and 2^53 * 1E22 < 1E38: within the
+//   normal Reals.
+// - Narrowing v to a Real rounds again. The halfway points between neighbouring normal Reals are
+//   doubles, and rounding is monotone, so v lies on the same side of each of them as the decimal
+//   does, or on one. Unless v is such a point, the Real nearest to v is the Real nearest to the
+//   decimal.
+// Any other decimal (more digits, a larger power, or a v on a halfway point) goes to the library's
+// correctly rounded conversion, which also says when the nearest Real is infinite or zero.
 #include "console/terminal/number_parse.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
-#include "console/terminal/short_number_line.hpp"
-
-namespace cubic::detail {
+namespace cubic {
 
 namespace {
+
+using detail::NumberFault;
+
+constexpr double EXACT_POWERS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long MAX_EXACT_POWER = 22;
+constexpr std::uint64_t EXACT_DIGITS_LIMIT = std::uint64_t{1} << 53;
+constexpr std::size_t MAX_COUNTED_DIGITS = 19;  // more could overflow the 64-bit number N
+
+// A double's fraction bits below a Real's: only the top one set is a halfway point.
+constexpr std::uint64_t BELOW_REAL = (std::uint64_t{1} << 29) - 1;
+constexpr std::uint64_t HALFWAY = std::uint64_t{1} << 28;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
+
+// The digit of `c`, or 10 or more when `c` is no digit.
+unsigned digit_of(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
 }
 
-std::string_view trim(std::string_view field) {
-  while (!field.empty() && is_blank(field.front())) {
-    field.remove_prefix(1);
+// Takes the digits at `p`, adding them to `n`; gives the end of the digits.
+const char* take_digits(const char* p, const char* end, std::uint64_t& n) {
+  for (unsigned d = 0; p != end && (d = digit_of(*p)) < 10; ++p) {
+    n = n * 10 + d;  // wraps beyond 19 digits, when n is not used
   }
-  while (!field.empty() && is_blank(field.back())) {
-    field.remove_suffix(1);
-  }
-  return field;
+  return p;
 }
 
-// A decimal number: optional sign, digits with an optional point (at least one digit in all),
-// optional exponent. Nothing else: no "inf", "nan", hexadecimal or digit groups.
-bool is_decimal_number(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    ++i;
+// The power of ten of the leading non-zero digit of a non-zero decimal, saturated as the exponent
+// is. A decimal whose nearest Real is infinite or zero lies beyond 3.4E38 or below 7E-46, so the
+// sign of this power tells which of the two it is.
+long leading_power(const DecimalNumber& decimal) {
+  const std::size_t in_whole = decimal.whole.find_first_not_of('0');
+  if (in_whole != std::string_view::npos) {
+    return decimal.exponent + static_cast<long>(decimal.whole.size() - in_whole) - 1;
   }
-  std::size_t mantissa_digits = 0;
-  while (i < n && is_digit(text[i])) {
-    ++i;
-    ++mantissa_digits;
+  const std::size_t in_fraction = decimal.fraction.find_first_not_of('0');
+  return decimal.exponent - static_cast<long>(in_fraction) - 1;
+}
+
+// The Real nearest to N * 10^power by two roundings, or false where the two might differ from one.
+bool round_short(std::uint64_t n, long power, Real& magnitude) {
+  if (n == 0) {
+    magnitude = 0;
+    return true;
   }
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && is_digit(text[i])) {
-      ++i;
-      ++mantissa_digits;
-    }
-  }
-  if (mantissa_digits == 0) {
+  const auto digits = static_cast<double>(n);  // exact: n < 2^53
+  const double v = power >= 0 ? digits * EXACT_POWERS[power] : digits / EXACT_POWERS[-power];
+  if ((std::bit_cast<std::uint64_t>(v) & BELOW_REAL) == HALFWAY) {
     return false;
   }
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-      ++i;
+  magnitude = static_cast<Real>(v);
+  return true;
+}
+
+// Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
+// `p` there. A good field's record and Real are stored in `number`; a faulty one gives false, with
+// its fault in `fault`.
+bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault) {
+  while (p != end && is_blank(*p)) {
+    ++p;
+  }
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) {
+    ++p;
+  }
+  const char* const unsigned_start = p;  // the library's conversion takes no '+'
+  std::uint64_t n = 0;
+  const char* const whole_end = take_digits(p, end, n);
+  const char* fraction_start = whole_end;
+  const char* fraction_end = whole_end;
+  if (whole_end != end && *whole_end == '.') {
+    fraction_start = whole_end + 1;
+    fraction_end = take_digits(fraction_start, end, n);
+  }
+  p = fraction_end;
+  const auto whole_digits = static_cast<std::size_t>(whole_end - unsigned_start);
+  const auto fraction_digits = static_cast<std::size_t>(fraction_end - fraction_start);
+  bool good = whole_digits + fraction_digits != 0;
+
+  long exponent = 0;
+  if (good && p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool exponent_negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) {
+      ++p;
     }
-    std::size_t exponent_digits = 0;
-    while (i < n && is_digit(text[i])) {
-      ++i;
-      ++exponent_digits;
+    const char* const exponent_start = p;
+    for (unsigned d = 0; p != end && (d = digit_of(*p)) < 10; ++p) {
+      exponent = std::min(exponent * 10 + static_cast<long>(d), DecimalNumber::EXPONENT_LIMIT);
     }
-    if (exponent_digits == 0) {
+    good = p != exponent_start;
+    exponent = exponent_negative ? -exponent : exponent;
+  }
+  const char* const unsigned_end = p;
+
+  while (p != end && is_blank(*p)) {
+    ++p;
+  }
+  if (!good || (p != end && *p != ',')) {
+    p = std::find(p, end, ',');
+    fault = NumberFault::NotANumber;
+    return false;
+  }
+  number.decimal = {
+      negative, {unsigned_start, whole_digits}, {fraction_start, fraction_digits}, exponent};
+
+  // The short case, and every other decimal through the library's conversion.
+  const long power = exponent - static_cast<long>(fraction_digits);
+  Real magnitude = 0;
+  if (whole_digits + fraction_digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT ||
+      power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
+    const auto result = std::from_chars(unsigned_start, unsigned_end, magnitude);
+    if (result.ec == std::errc::result_out_of_range) {
+      fault =
+          leading_power(number.decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+      return false;
+    }
+    if (result.ec != std::errc() || result.ptr != unsigned_end) {
+      fault = NumberFault::NotANumber;  // not expected after the checks above; refused all the same
       return false;
     }
   }
-  return i == n;
-}
-
-// Whether a decimal number that does not fit in a Real is too large rather than too close to 0.
-// Such a number lies beyond 3.4E38 or below 7E-46 in magnitude, so the sign of the power of ten of
-// its leading non-zero digit decides.
-bool is_too_large(std::string_view number) {
-  std::size_t i = (number[0] == '+' || number[0] == '-') ? 1 : 0;
-  const std::size_t mantissa_end = std::min(number.find_first_of("eE"), number.size());
-  const std::string_view mantissa = number.substr(i, mantissa_end - i);
-  const long whole_digits = static_cast<long>(std::min(mantissa.find('.'), mantissa.size()));
-
-  long power = 0;  // of the leading non-zero digit
-  long digit_index = 0;
-  bool leading_found = false;
-  for (const char c : mantissa) {
-    if (c == '.') {
-      continue;
-    }
-    if (c != '0') {
-      power = whole_digits - 1 - digit_index;
-      leading_found = true;
-      break;
-    }
-    ++digit_index;
-  }
-  if (!leading_found) {
-    return false;  // zero always fits
-  }
-
-  long exponent = 0;
-  i = mantissa_end + 1;
-  if (i < number.size()) {
-    const bool negative = number[i] == '-';
-    if (number[i] == '+' || number[i] == '-') {
-      ++i;
-    }
-    for (; i < number.size(); ++i) {
-      // Saturates far beyond any digit count a line can hold, so the sum's sign stays right.
-      exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000L);
-    }
-    if (negative) {
-      exponent = -exponent;
-    }
-  }
-  return power + exponent >= 0;
+  number.value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 }  // namespace
 
-std::string parse_numbers_into(std::string_view line, std::span<Real> values) {
-  if (read_short_number_line(line, values)) {
-    return {};
-  }
-  if (line.size() > MAX_LINE_LENGTH) {
-    return "The line is longer than " + std::to_string(MAX_LINE_LENGTH) + " characters.";
-  }
+std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
   std::size_t found = 0;
-  if (!trim(line).empty()) {
-    found = 1;
-    for (const char c : line) {
-      found += (c == ',');
+  std::size_t faulty = numbers.size();  // the first faulty field's index, when there is one
+  NumberFault fault = NumberFault::NotANumber;
+  for (;;) {
+    if (found < numbers.size()) {
+      NumberFault field_fault = NumberFault::NotANumber;
+      if (!read_field(p, end, numbers[found], field_fault) && faulty == numbers.size()) {
+        fault = field_fault;
+        faulty = found;
+      }
+    } else {
+      p = std::find(p, end, ',');  // beyond the count only the fields are counted
     }
+    ++found;
+    if (p == end) {
+      break;
+    }
+    ++p;  // the comma
   }
-  if (found != values.size()) {
-    return "Please type " + std::to_string(values.size()) + " numbers separated by commas (found " +
-           std::to_string(found) + ").";
+  if (found == 1 && std::all_of(line.begin(), line.end(), is_blank)) {
+    found = 0;  // a blank line holds no number at all
   }
-
-  std::size_t index = 0;
-  std::size_t start = 0;
-  while (index < values.size()) {
-    const std::size_t comma = line.find(',', start);
-    const std::size_t stop = comma == std::string_view::npos ? line.size() : comma;
-    std::string_view field = trim(line.substr(start, stop - start));
-    start = stop + 1;
-    auto problem = [&](const char* what) { return "Value " + std::to_string(index + 1) + what; };
-    if (!is_decimal_number(field)) {
-      return problem(" is not a number.");
-    }
-    Real value = 0;
-    std::string_view digits = field[0] == '+' ? field.substr(1) : field;  // from_chars takes no '+'
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-      return problem(is_too_large(field) ? " is too large." : " is too close to 0.");
-    }
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-      return problem(" is not a number.");
-    }
-    values[index++] = value;
+  if (found != numbers.size()) {
+    return detail::wrong_count_text(numbers.size(), found);
+  }
+  if (faulty != numbers.size()) {
+    return detail::number_fault_text(faulty + 1, fault);
   }
   return {};
 }
 
-}  // namespace cubic::detail
+namespace detail {
+
+std::string line_too_long_text(std::size_t limit) {
+  return "The line is longer than " + std::to_string(limit) + " characters.";
+}
+
+std::string wrong_count_text(std::size_t wanted, std::size_t found) {
+  return "Please type " + std::to_string(wanted) + " numbers separated by commas (found " +
+         std::to_string(found) + ").";
+}
+
+std::string number_fault_text(std::size_t position, NumberFault fault) {
+  const char* what = " is not a number.";
+  switch (fault) {
+    case NumberFault::NotANumber:
+      break;
+    case NumberFault::TooLarge:
+      what = " is too large.";
+      break;
+    case NumberFault::TooCloseToZero:
+      what = " is too close to 0.";
+      break;
+  }
+  return "Value " + std::to_string(position) + what;
+}
+
+}  // namespace detail
+
+}  // namespace cubic

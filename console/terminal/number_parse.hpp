@@ -1,4 +1,5 @@
-// Numbers in: how a typed line of numbers is read.
+// Numbers in: how a typed line of numbers is read, each number both exactly as typed and as the
+// Real nearest to it.
 #pragma once
 
 #include <array>
@@ -9,27 +10,63 @@
 
 #include "console/arithmetic/real.hpp"
 
-namespace cubic::detail {
+namespace cubic {
 
-// The longest line that read_numbers considers, line end excluded.
-inline constexpr std::size_t MAX_LINE_LENGTH = 1000;
+// A number exactly as typed: (-1)^negative * D * 10^(exponent - fraction.size()), where D is the
+// whole number whose digits are those of `whole` followed by those of `fraction` (leading zeros
+// included). At least one of the two holds a digit. The views point into the line that was read.
+// Left uninitialised when made, like a Real: the reader writes every member of a number it takes,
+// and a line is read for every equation.
+struct DecimalNumber {
+  bool negative;
+  std::string_view whole;     // the digits before the point
+  std::string_view fraction;  // the digits after the point
+  // The typed exponent, saturated at +-EXPONENT_LIMIT: beyond that no line's digits could bring
+  // the number back into the range of a Real, so every larger exponent is refused alike.
+  long exponent;
 
-// Reads `line` (without its line end) as exactly values.size() numbers separated by commas, with
-// optional spaces or tabs around each. Gives the empty text when the line is good, with the
-// numbers stored in `values` in the order typed; otherwise gives the one-line message for the
-// user, and `values` may hold some of the line's numbers: it is scratch space until a line is good.
-std::string parse_numbers_into(std::string_view line, std::span<Real> values);
+  static constexpr long EXPONENT_LIMIT = 1000000;
+};
 
-// The same for a fixed count of numbers, storing them only when the whole line is good: a refused
+// One number of a good line: the decimal as typed and the Real nearest to it (round to nearest,
+// ties to even).
+struct Number {
+  DecimalNumber decimal;
+  Real value;
+};
+
+// Reads `line` (without its line end) as exactly numbers.size() numbers separated by commas, with
+// optional spaces or tabs around each: an optional sign, digits with an optional point (at least
+// one digit in all) and an optional exponent; nothing else, so no "inf", "nan", hexadecimal or
+// digit groups. A number whose nearest Real would be infinite, or zero when it is not, is refused
+// too. Gives the empty text when the line is good, with `numbers` in the order typed; otherwise
+// the one-line message for the user, naming the first fault, and `numbers` is scratch space.
+// The length of the line is not limited here: that is the business of whoever reads lines.
+std::string parse_numbers(std::string_view line, std::span<Number> numbers);
+
+namespace detail {
+
+// The texts with which a line of numbers is refused, made in one place so that every reader of
+// lines and every check of them says the same.
+enum class NumberFault { NotANumber, TooLarge, TooCloseToZero };
+std::string line_too_long_text(std::size_t limit);
+std::string wrong_count_text(std::size_t wanted, std::size_t found);
+std::string number_fault_text(std::size_t position, NumberFault fault);  // position from 1
+
+// The same for a fixed count of Reals, storing them only when the whole line is good: a refused
 // line leaves `values` as they were.
 template <std::size_t N>
 std::string parse_number_line(std::string_view line, std::array<Real, N>& values) {
-  std::array<Real, N> parsed;  // written whole by a good line before it is read
-  std::string problem = parse_numbers_into(line, parsed);
+  std::array<Number, N> parsed;
+  std::string problem = parse_numbers(line, parsed);
   if (problem.empty()) {
-    values = parsed;
+    for (std::size_t i = 0; i < N; ++i) {
+      values[i] = parsed[i].value;
+    }
   }
   return problem;
 }
 
-}  // namespace cubic::detail
+}  // namespace detail
+
+}  // namespace cubic

@@ -1,3 +1,5 @@
+// The echo of a typed line: control characters and bytes that are not text shown as visible marks.
+
 #include "console/terminal/printable.hpp"
 
 #include <cstdint>

@@ -10,7 +10,9 @@
 
 #include "console/arithmetic/real.hpp"
 #include "console/terminal/input.hpp"
+#include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
+#include "console/terminal/screen_line.hpp"
 
 namespace cubic {
 
@@ -61,11 +63,18 @@ class Console {
   // Ends the program when the input ends.
   template <std::size_t N>
   void read_numbers(std::string_view prompt, const std::array<Real*, N>& destinations) {
-    std::array<Real, N> values;  // written whole by a good line before it is read
-    take_numbers(prompt, values);
+    std::array<Number, N> numbers;  // written whole by a good line before it is read
+    take_numbers(prompt, numbers);
     for (std::size_t i = 0; i < N; ++i) {
-      *destinations[i] = values[i];
+      *destinations[i] = numbers[i].value;
     }
+  }
+
+  // The same, giving each number also as typed; the decimals' digits stay valid until the next
+  // line is read.
+  template <std::size_t N>
+  void read_numbers(std::string_view prompt, std::array<Number, N>& numbers) {
+    take_numbers(prompt, numbers);
   }
 
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
@@ -80,8 +89,8 @@ class Console {
   void flush();
 
  private:
-  // Prompts and takes lines until one holds values.size() numbers, which it leaves in `values`.
-  void take_numbers(std::string_view prompt, std::span<Real> values);
+  // Prompts and takes lines until one holds numbers.size() numbers, which it leaves in `numbers`.
+  void take_numbers(std::string_view prompt, std::span<Number> numbers);
   detail::LineEnd take_line(std::string& line);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line);
   int read_terminal_key();
@@ -108,6 +117,7 @@ class Console {
   }
 
   bool input_is_terminal_;
+  detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
@@ -115,6 +125,10 @@ class Console {
   bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
+
+// Reads a coefficient line as the console does: a line longer than detail::MAX_LINE_LENGTH is
+// refused before its numbers are read; otherwise as parse_numbers.
+std::string read_number_line(std::string_view line, std::span<Number> numbers);
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
 // Inline and by hand: the texts searched are a few characters, which the library's search would

@@ -1,7 +1,7 @@
-// The one-pass reader of the common coefficient line must take only lines that the full rules take
-// too, and give the library's correctly rounded values for them.
-#include "console/terminal/short_number_line.hpp"
-
+// The reader of a line of numbers beside the library's conversion, over lines made at random: it
+// takes exactly the lines whose every field the library reads whole, with the library's correctly
+// rounded values, whichever of its own paths (the short decimals' or the general one) a number
+// takes; and the record it keeps of each number is that number.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,7 +18,6 @@
 namespace cubic {
 namespace {
 
-using detail::read_short_number_line;
 using testing::bits;
 
 // The library's reading of one whole field, blanks around it dropped: false when the field is not
@@ -38,6 +37,16 @@ bool library_value(std::string_view field, Real& value) {
   return result.ec == std::errc() && result.ptr == field.data() + field.size();
 }
 
+// The number that a record holds, written out again and read by the library.
+Real value_of_record(const DecimalNumber& decimal) {
+  const std::string text = std::string(decimal.negative ? "-" : "") + std::string(decimal.whole) +
+                           "." + std::string(decimal.fraction) + "e" +
+                           std::to_string(decimal.exponent);
+  Real value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 std::vector<std::string_view> fields_of(std::string_view line) {
   std::vector<std::string_view> fields;
   for (std::size_t start = 0;;) {
@@ -50,14 +59,14 @@ std::vector<std::string_view> fields_of(std::string_view line) {
   }
 }
 
-// Where the reader takes a line, each of its fields is one number as the library reads it, the
-// same bits. Lines from a fixed seed, of the pieces that numbers and their separators are made of
-// in any order, so that every kind of slip in the form turns up.
-TEST(ShortNumberLine, TakesOnlyWholeNumbersAndGivesTheLibrarysValues) {
+// The reader takes a line exactly when it has four fields that are each one number as the library
+// reads it, and gives the same bits. Lines from a fixed seed, of the pieces that numbers and their
+// separators are made of in any order, so that every kind of slip in the form turns up.
+TEST(ParseNumbersAtRandom, TakesExactlyTheLibrarysNumbersAndGivesTheirValues) {
   constexpr std::string_view PIECES[] = {"1", "23", "0",  "456", "0078", "9", ".",  ".", "-", "+",
                                          "e", "E",  "e-", "e+",  "1",    " ", "\t", ",", "x"};
   std::mt19937 random(7);
-  std::size_t taken = 0;
+  std::size_t accepted = 0;
   for (int round = 0; round < 300000; ++round) {
     std::string line;
     for (int field = 0; field < 4; ++field) {
@@ -66,28 +75,29 @@ TEST(ShortNumberLine, TakesOnlyWholeNumbersAndGivesTheLibrarysValues) {
         line += PIECES[random() % std::size(PIECES)];
       }
     }
-    std::array<Real, 4> values{};
-    if (!read_short_number_line(line, values)) {
-      continue;
-    }
-    ++taken;
     const std::vector<std::string_view> fields = fields_of(line);
-    ASSERT_EQ(fields.size(), values.size()) << line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      Real expected = 0;
-      ASSERT_TRUE(library_value(fields[i], expected)) << line << " field " << i + 1;
-      ASSERT_EQ(bits(values[i]), bits(expected)) << line << " field " << i + 1;
+    std::array<Real, 4> expected{};
+    bool library_takes = fields.size() == expected.size();
+    for (std::size_t i = 0; library_takes && i < fields.size(); ++i) {
+      library_takes = library_value(fields[i], expected[i]);
     }
+    std::array<Number, 4> numbers;
+    const bool taken = parse_numbers(line, numbers).empty();
+    ASSERT_EQ(taken, library_takes) << line;
+    for (std::size_t i = 0; taken && i < numbers.size(); ++i) {
+      ASSERT_EQ(bits(numbers[i].value), bits(expected[i])) << line << " field " << i + 1;
+      ASSERT_EQ(bits(value_of_record(numbers[i].decimal)), bits(expected[i])) << line;
+    }
+    accepted += taken;
   }
-  EXPECT_GT(taken, 1000u);  // the sample reaches the reader's paths, not only its refusals
+  EXPECT_GT(accepted, 1000u);  // the sample reaches the reader's paths, not only its refusals
 }
 
-// Whole numbers of any size up to 2^64, so that as many lie above the reader's 2^53 as below it,
-// with the point anywhere and exponents around its +-22: where it takes them, the values are the
-// library's; it takes many.
-TEST(ShortNumberLine, LongDigitStringsAndLargePowersAgreeWithTheLibrary) {
+// Whole numbers of any size up to 2^64, so that as many lie above the short decimals' 2^53 as
+// below it, with the point anywhere and exponents around their +-22: the values are the library's,
+// and the few beyond 3.4E38 are refused as too large.
+TEST(ParseNumbersAtRandom, LongDigitStringsAndLargePowersAgreeWithTheLibrary) {
   std::mt19937_64 random(20261222);
-  std::size_t taken = 0;
   constexpr int ROUNDS = 200000;
   for (int round = 0; round < ROUNDS; ++round) {
     std::string line;
@@ -102,25 +112,26 @@ TEST(ShortNumberLine, LongDigitStringsAndLargePowersAgreeWithTheLibrary) {
       }
       line += (field == 0 ? "" : ",") + (random() % 2 != 0 ? "-" + number : number);
     }
-    std::array<Real, 4> values{};
-    if (!read_short_number_line(line, values)) {
-      continue;
-    }
-    ++taken;
     const std::vector<std::string_view> fields = fields_of(line);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      Real expected = 0;
-      ASSERT_TRUE(library_value(fields[i], expected)) << line;
-      ASSERT_EQ(bits(values[i]), bits(expected)) << line << " field " << i + 1;
+    std::array<Real, 4> expected{};
+    bool library_takes = true;  // all but those beyond the range of a Real
+    for (std::size_t i = 0; library_takes && i < fields.size(); ++i) {
+      library_takes = library_value(fields[i], expected[i]);
+    }
+    std::array<Number, 4> numbers;
+    const std::string problem = parse_numbers(line, numbers);
+    ASSERT_EQ(problem.empty(), library_takes) << line;
+    ASSERT_TRUE(library_takes || problem.ends_with(" is too large.")) << line;
+    for (std::size_t i = 0; library_takes && i < fields.size(); ++i) {
+      ASSERT_EQ(bits(numbers[i].value), bits(expected[i])) << line << " field " << i + 1;
     }
   }
-  EXPECT_GT(taken, ROUNDS / 10u);
 }
 
 // Decimals within half a double's step of a point halfway between two Reals: their correctly
 // rounded double is that point, and narrowing it would round to even, the wrong way for these.
 // The whole reading of the line must still give the library's value.
-TEST(ShortNumberLine, DecimalsNextToAHalfwayPointRoundTheWayTheyLie) {
+TEST(ParseNumbersAtRandom, DecimalsNextToAHalfwayPointRoundTheWayTheyLie) {
   for (const char* number : {"0.01562501024454832", "0.01562501583248377", "0.0625000037252903"}) {
     Real expected = 0;
     ASSERT_TRUE(library_value(number, expected));
