@@ -116,6 +116,8 @@ class Console {
     }
   }
 
+  // Made in this order, each from those above it: the output writes to the screen, the input
+  // writes the output out before it waits, and the editor reads from the input.
   bool input_is_terminal_;
   detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
@@ -123,6 +125,7 @@ class Console {
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
+  int answer_key_ = -1;         // the last key read at the question
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
