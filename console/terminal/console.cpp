@@ -63,6 +63,14 @@ Console::Console(int input_fd, int output_fd)
   }
 }
 
+// Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
+// failed write, SIGPIPE included, ends the program as it does there.
+Console::Console(int input_fd, int output_fd, ReportsOnly)
+    : input_is_terminal_(false), output_(output_fd), input_(input_fd, output_) {
+  detail::install_handlers_once();
+  detail::note_output(output_fd, isatty(output_fd) == 1);
+}
+
 Console::~Console() {
   flush();
 }
@@ -107,6 +115,19 @@ std::string read_number_line(std::string_view line, std::span<Number> numbers) {
     return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
   }
   return parse_numbers(line, numbers);
+}
+
+bool Console::read_line(std::string& line) {
+  return input_.take_line(line) != detail::LineEnd::Nothing;
+}
+
+std::string shown_line(std::string_view line) {
+  const bool cut = line.size() > detail::MAX_LINE_LENGTH;
+  std::string shown = detail::printable(cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line);
+  if (cut) {
+    shown += "...";
+  }
+  return shown;
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
