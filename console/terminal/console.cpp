@@ -42,25 +42,39 @@ void skip_escape_sequence(detail::Input& input) {
   }
 }
 
+// Readies the handlers and, when the input is a terminal, the terminal, each step on the one
+// before: the handlers that put the terminal back are in place before anything of it is saved or
+// changed; its settings are saved before the editor starts, so that they are the ones the program
+// found; and it is kept quiet between reads only once the editor has started from them. The
+// editor, given when both descriptors are a terminal, is what this returns: without a terminal to
+// draw on, it would show the typed line to a file or a pipe instead of the person, and then the
+// terminal's own line mode reads the line, as it always has.
+std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail::Input& input,
+                                                  const detail::ScreenLine& screen) {
+  detail::install_handlers_once();
+  detail::watch_screen(screen);
+  if (!input_is_terminal) {
+    return nullptr;
+  }
+  detail::save_terminal_settings(input.fd());
+  if (!screen.is_terminal()) {
+    return nullptr;
+  }
+  auto editor = std::make_unique<detail::LineEditor>(input, input.fd(), screen.fd());
+  detail::keep_terminal_quiet();
+  detail::enter_mode_between_reads();
+  return editor;
+}
+
 }  // namespace
 
 Console::Console(int input_fd, int output_fd)
-    : input_is_terminal_(isatty(input_fd) == 1), output_(output_fd), input_(input_fd, output_) {
+    : input_is_terminal_(isatty(input_fd) == 1),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_),
+      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
-  detail::install_handlers_once();
-  const bool output_is_terminal = isatty(output_fd) == 1;
-  detail::note_output(output_fd, output_is_terminal);
-  if (input_is_terminal_) {
-    detail::save_terminal_settings(input_fd);
-  }
-  // The settings are saved before the editor starts, so that they are the ones the program found.
-  // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
-  // instead of the person: then the terminal's own line mode reads the line, as it always has.
-  if (input_is_terminal_ && output_is_terminal) {
-    editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
-    detail::keep_terminal_quiet();
-    detail::enter_mode_between_reads();
-  }
 }
 
 // Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
@@ -73,6 +87,7 @@ Console::Console(int input_fd, int output_fd, ReportsOnly)
 
 Console::~Console() {
   flush();
+  detail::forget_screen(screen_);
 }
 
 // ---- Output items -------------------------------------------------------------------------------
@@ -185,12 +200,12 @@ detail::LineEnd Console::take_line(std::string& line) {
 detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
   flush();
   column_ += prompt.size();
-  detail::note_output_mid_line(true);
+  screen_.editor_draws(prompt);
   const detail::LineEnd ending = editor_->read(prompt, line);
   // The editor leaves the terminal in a line mode of its own making.
   detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
-    detail::note_output_mid_line(false);
+    screen_.editor_ended_line();
     editor_->remember(line);
   }
   return ending;
@@ -203,14 +218,15 @@ std::string Console::read_key() {
   if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
     // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
-    // the shell's lines stand below it: it is written again on a line of its own.
-    const std::string question(output_.tail(column_));
+    // the shell's lines stand below it: the line as the screen last showed it is written again on
+    // a line of its own (copied first, as writing it out changes the record).
     detail::take_continued();
     flush();
     detail::enter_key_mode();
     for (detail::Wait waited;
          (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
       if (waited == detail::Wait::Continued && editor_) {
+        const std::string question(screen_.text());
         output_.put(detail::fresh_line(input_.fd()));
         output_.put(question);
         flush();

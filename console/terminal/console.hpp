@@ -12,6 +12,7 @@
 #include "console/terminal/input.hpp"
 #include "console/terminal/number_parse.hpp"
 #include "console/terminal/output.hpp"
+#include "console/terminal/screen_line.hpp"
 
 namespace cubic {
 
@@ -126,7 +127,10 @@ class Console {
     }
   }
 
+  // Made in this order, each from those above it: the output writes to the screen, the input
+  // writes the output out before it waits, and the editor reads from the input.
   bool input_is_terminal_;
+  detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal

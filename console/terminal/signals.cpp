@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,17 +18,16 @@
 #include <span>
 #include <vector>
 
+#include "console/terminal/screen_line.hpp"
 #include "console/terminal/terminal_modes.hpp"
 
 namespace cubic::detail {
 
 namespace {
 
-// For the signal handlers: where the output goes, whether that is a terminal, and whether what
-// has been written so far leaves the cursor within a line.
-int g_output_fd = STDOUT_FILENO;
-volatile std::sig_atomic_t g_output_is_terminal = 0;
-volatile std::sig_atomic_t g_output_mid_line = 0;
+// The screen watched for the handlers, whose line they end; none until a Console is made.
+std::atomic<const ScreenLine*> g_screen{nullptr};
+static_assert(std::atomic<const ScreenLine*>::is_always_lock_free);  // so safe in a handler
 bool g_pipe_signal_ignored_at_start = false;
 // Noted by the handlers for the line editor, which draws again when it next waits for a key.
 volatile std::sig_atomic_t g_continued = 0;
@@ -65,10 +65,11 @@ void raise_unblocked(int signal_number) {
 // write of ours blocked on a full terminal, would otherwise hold the program here for good.
 extern "C" void end_on_signal(int signal_number) {
   restore_found_settings();
-  if (g_output_is_terminal != 0 && g_output_mid_line != 0) {
-    pollfd output{g_output_fd, POLLOUT, 0};
+  const ScreenLine* screen = g_screen.load();
+  if (screen != nullptr && screen->is_terminal() && screen->mid_line()) {
+    pollfd output{screen->fd(), POLLOUT, 0};
     if (poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0) {
-      [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
+      [[maybe_unused]] const auto written = write(screen->fd(), "\n", 1);
     }
   }
   sigaction(signal_number, &g_found_actions[signal_number], nullptr);
@@ -193,13 +194,13 @@ Wait wait_for_input(int fd) {
   return result;
 }
 
-void note_output(int fd, bool is_terminal) {
-  g_output_fd = fd;
-  g_output_is_terminal = is_terminal ? 1 : 0;
+void watch_screen(const ScreenLine& screen) {
+  g_screen.store(&screen);
 }
 
-void note_output_mid_line(bool mid_line) {
-  g_output_mid_line = mid_line ? 1 : 0;
+void forget_screen(const ScreenLine& screen) {
+  const ScreenLine* watched = &screen;
+  g_screen.compare_exchange_strong(watched, nullptr);
 }
 
 void fail_output(int error) {

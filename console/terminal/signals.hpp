@@ -4,6 +4,8 @@
 
 namespace cubic::detail {
 
+class ScreenLine;
+
 // Installs, once per process, the exit handler that restores the terminal and the handlers of the
 // signals that end or suspend the program or change the window's size, and ignores SIGPIPE so that
 // a reader that went away shows as a failed write. Signals ignored at the start stay ignored.
@@ -19,10 +21,11 @@ bool take_window_change();
 enum class Wait { Input, Continued, WindowChanged };
 Wait wait_for_input(int fd);
 
-// What the signal handlers know of the output: where it goes, whether that is a terminal, and
-// whether what has been written so far leaves the cursor within a line.
-void note_output(int fd, bool is_terminal);
-void note_output_mid_line(bool mid_line);
+// The screen whose line a signal that ends the program ends first, when the cursor stands within
+// it; the last one given is the one read. Forgetting a screen that is no longer the one watched
+// changes nothing.
+void watch_screen(const ScreenLine& screen);
+void forget_screen(const ScreenLine& screen);
 
 // Restores the terminal, reports the failed write on standard error and ends with status 1. A
 // reader that went away (EPIPE) instead ends the program quietly by SIGPIPE, as it ends any
