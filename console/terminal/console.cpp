@@ -80,9 +80,12 @@ Console::Console(int input_fd, int output_fd)
 // Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
 // failed write, SIGPIPE included, ends the program as it does there.
 Console::Console(int input_fd, int output_fd, ReportsOnly)
-    : input_is_terminal_(false), output_(output_fd), input_(input_fd, output_) {
+    : input_is_terminal_(false),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_) {
   detail::install_handlers_once();
-  detail::note_output(output_fd, isatty(output_fd) == 1);
+  detail::watch_screen(screen_);
 }
 
 Console::~Console() {
