@@ -234,11 +234,15 @@ constexpr std::array<Report, 3> REPORTS = {report_three_distinct, report_repeate
 void solve_and_report(Console& console, const Coefficients& coefficients) {
   ReducedCubic reduced = reduce_cubic(coefficients);
   if (!fits(coefficients, reduced)) {
-    console.write_text("coefficients out of range", Separator::EndLine);
+    console.write_text(OUT_OF_RANGE, Separator::EndLine);
     return;
   }
   const RootCase root_case = classify_roots(reduced);
   REPORTS[static_cast<std::size_t>(root_case) - 1](console, reduced);
+}
+
+bool reduced_form_fits(const Coefficients& coefficients) {
+  return fits(coefficients, reduce_cubic(coefficients));
 }
 
 }  // namespace cubic
