@@ -105,7 +105,7 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   session.type(keys + for_the_shell);
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
-  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()));
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()) + 1);  // and n's Enter
   EXPECT_EQ(session.settings(), before);
 }
 

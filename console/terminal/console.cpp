@@ -218,7 +218,8 @@ std::string Console::read_key() {
   } else {
     byte = input_.next_byte();
   }
-  key_line_open_ = byte >= 0 && byte != '\n';
+  key_line_open_ = byte >= 0 && byte != '\n' && byte != '\r';
+  answer_key_ = byte;
   if (byte < 0) {
     end_program();
   }
@@ -242,21 +243,31 @@ int Console::read_terminal_key() {
 }
 
 // What follows the key that answered the question on its line is not a coefficient line. From a
-// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is the line end
-// that came with the key, as when "y" and Enter are pasted; any other key typed ahead is meant
-// for the prompt and shown there.
+// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is what came
+// right behind the key as part of the answer: the rest of "yes" after a y, in either case, and
+// the line end (CR, LF or CR LF), as when "yes" and Enter are typed or "y" and a line end pasted.
+// Any other key typed ahead is meant for the prompt and shown there.
 void Console::skip_after_key() {
   if (!input_is_terminal_) {
     input_.skip_rest_of_line();
-  } else if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
+    return;
+  }
+  if (answer_key_ == 'y' || answer_key_ == 'Y') {
+    for (const char letter : std::string_view("es")) {
+      if (!input_.take_waiting(letter) &&
+          !input_.take_waiting(static_cast<char>(letter - 'a' + 'A'))) {
+        break;
+      }
+    }
+  }
+  if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
     input_.take_waiting('\n');
   }
 }
 
 void Console::end_program() {
-  if (key_line_open_ && input_is_terminal_) {
-    skip_after_key();  // the line end after "n" is not a command for the shell
-  }
+  // At a terminal nothing after the answer key is read: like any program that answers on one key,
+  // this one leaves what was typed behind it to the shell.
   if (column_ != 0) {
     apply_separator(Separator::EndLine);
   }

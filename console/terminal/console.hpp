@@ -125,6 +125,7 @@ class Console {
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
+  int answer_key_ = -1;         // the last key read at the question
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
