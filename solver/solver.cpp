@@ -234,7 +234,7 @@ bool fits(const Coefficients& coefficients, const ReducedCubic& r) {
 void solve_and_report(Console& console, const Coefficients& coefficients) {
   ReducedCubic reduced = reduce_cubic(coefficients);
   if (!fits(coefficients, reduced)) {
-    console.write_text("coefficients out of range", Separator::EndLine);
+    console.write_text(OUT_OF_RANGE, Separator::EndLine);
     return;
   }
   // No default: the compiler then names any root pattern that has no report.
@@ -249,6 +249,10 @@ void solve_and_report(Console& console, const Coefficients& coefficients) {
       report_complex_pair(console, reduced);
       return;
   }
+}
+
+bool reduced_form_fits(const Coefficients& coefficients) {
+  return fits(coefficients, reduce_cubic(coefficients));
 }
 
 }  // namespace cubic
