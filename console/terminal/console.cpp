@@ -83,6 +83,17 @@ Console::Console(int input_fd, int output_fd)
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
 }
 
+// Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
+// failed write, SIGPIPE included, ends the program as it does there.
+Console::Console(int input_fd, int output_fd, ReportsOnly)
+    : input_is_terminal_(false),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_) {
+  detail::install_handlers_once();
+  detail::watch_screen(screen_);
+}
+
 Console::~Console() {
   flush();
   detail::forget_screen(screen_);
@@ -128,6 +139,19 @@ std::string read_number_line(std::string_view line, std::span<Number> numbers) {
     return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
   }
   return parse_numbers(line, numbers);
+}
+
+bool Console::read_line(std::string& line) {
+  return input_.take_line(line) != detail::LineEnd::Nothing;
+}
+
+std::string shown_line(std::string_view line) {
+  const bool cut = line.size() > detail::MAX_LINE_LENGTH;
+  std::string shown = detail::printable(cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line);
+  if (cut) {
+    shown += "...";
+  }
+  return shown;
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
