@@ -19,7 +19,6 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
-#include <optional>
 #include <system_error>
 
 namespace cubic {
@@ -84,29 +83,29 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
 }
 
 // Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
-// `p` there. A good field's record and Real are stored in `number`; a faulty one gives its fault.
-std::optional<NumberFault> read_field(const char*& p, const char* const end, Number& number) {
+// `p` there. A good field's record and Real are stored in `number`; a faulty one gives false, with
+// its fault in `fault`.
+bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault) {
   while (p != end && is_blank(*p)) {
     ++p;
   }
-  DecimalNumber& decimal = number.decimal;
-  decimal.negative = p != end && *p == '-';
+  const bool negative = p != end && *p == '-';
   if (p != end && (*p == '-' || *p == '+')) {
     ++p;
   }
   const char* const unsigned_start = p;  // the library's conversion takes no '+'
   std::uint64_t n = 0;
   const char* const whole_end = take_digits(p, end, n);
-  decimal.whole = {p, whole_end};
-  p = whole_end;
-  decimal.fraction = {};
-  if (p != end && *p == '.') {
-    ++p;
-    const char* const fraction_end = take_digits(p, end, n);
-    decimal.fraction = {p, fraction_end};
-    p = fraction_end;
+  const char* fraction_start = whole_end;
+  const char* fraction_end = whole_end;
+  if (whole_end != end && *whole_end == '.') {
+    fraction_start = whole_end + 1;
+    fraction_end = take_digits(fraction_start, end, n);
   }
-  bool good = !decimal.whole.empty() || !decimal.fraction.empty();
+  p = fraction_end;
+  const auto whole_digits = static_cast<std::size_t>(whole_end - unsigned_start);
+  const auto fraction_digits = static_cast<std::size_t>(fraction_end - fraction_start);
+  bool good = whole_digits + fraction_digits != 0;
 
   long exponent = 0;
   if (good && p != end && (*p == 'e' || *p == 'E')) {
@@ -122,7 +121,6 @@ std::optional<NumberFault> read_field(const char*& p, const char* const end, Num
     good = p != exponent_start;
     exponent = exponent_negative ? -exponent : exponent;
   }
-  decimal.exponent = exponent;
   const char* const unsigned_end = p;
 
   while (p != end && is_blank(*p)) {
@@ -130,25 +128,30 @@ std::optional<NumberFault> read_field(const char*& p, const char* const end, Num
   }
   if (!good || (p != end && *p != ',')) {
     p = std::find(p, end, ',');
-    return NumberFault::NotANumber;
+    fault = NumberFault::NotANumber;
+    return false;
   }
+  number.decimal = {
+      negative, {unsigned_start, whole_digits}, {fraction_start, fraction_digits}, exponent};
 
   // The short case, and every other decimal through the library's conversion.
-  const std::size_t digits = decimal.whole.size() + decimal.fraction.size();
-  const long power = exponent - static_cast<long>(decimal.fraction.size());
+  const long power = exponent - static_cast<long>(fraction_digits);
   Real magnitude = 0;
-  if (digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT || power < -MAX_EXACT_POWER ||
-      power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
+  if (whole_digits + fraction_digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT ||
+      power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
     const auto result = std::from_chars(unsigned_start, unsigned_end, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
-      return leading_power(decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+      fault =
+          leading_power(number.decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+      return false;
     }
     if (result.ec != std::errc() || result.ptr != unsigned_end) {
-      return NumberFault::NotANumber;  // not expected after the checks above; refused all the same
+      fault = NumberFault::NotANumber;  // not expected after the checks above; refused all the same
+      return false;
     }
   }
-  number.value = decimal.negative ? -magnitude : magnitude;
-  return std::nullopt;
+  number.value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 }  // namespace
@@ -157,14 +160,14 @@ std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   const char* p = line.data();
   const char* const end = p + line.size();
   std::size_t found = 0;
-  std::size_t fault_index = 0;
-  std::optional<NumberFault> fault;  // of the first faulty field
+  std::size_t faulty = numbers.size();  // the first faulty field's index, when there is one
+  NumberFault fault = NumberFault::NotANumber;
   for (;;) {
     if (found < numbers.size()) {
-      const std::optional<NumberFault> read = read_field(p, end, numbers[found]);
-      if (read && !fault) {
-        fault = read;
-        fault_index = found;
+      NumberFault field_fault = NumberFault::NotANumber;
+      if (!read_field(p, end, numbers[found], field_fault) && faulty == numbers.size()) {
+        fault = field_fault;
+        faulty = found;
       }
     } else {
       p = std::find(p, end, ',');  // beyond the count only the fields are counted
@@ -181,8 +184,8 @@ std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   if (found != numbers.size()) {
     return detail::wrong_count_text(numbers.size(), found);
   }
-  if (fault) {
-    return detail::number_fault_text(fault_index + 1, *fault);
+  if (faulty != numbers.size()) {
+    return detail::number_fault_text(faulty + 1, fault);
   }
   return {};
 }

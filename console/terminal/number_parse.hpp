@@ -15,13 +15,15 @@ namespace cubic {
 // A number exactly as typed: (-1)^negative * D * 10^(exponent - fraction.size()), where D is the
 // whole number whose digits are those of `whole` followed by those of `fraction` (leading zeros
 // included). At least one of the two holds a digit. The views point into the line that was read.
+// Left uninitialised when made, like a Real: the reader writes every member of a number it takes,
+// and a line is read for every equation.
 struct DecimalNumber {
-  bool negative = false;
+  bool negative;
   std::string_view whole;     // the digits before the point
   std::string_view fraction;  // the digits after the point
   // The typed exponent, saturated at +-EXPONENT_LIMIT: beyond that no line's digits could bring
   // the number back into the range of a Real, so every larger exponent is refused alike.
-  long exponent = 0;
+  long exponent;
 
   static constexpr long EXPONENT_LIMIT = 1000000;
 };
@@ -30,7 +32,7 @@ struct DecimalNumber {
 // ties to even).
 struct Number {
   DecimalNumber decimal;
-  Real value = 0;
+  Real value;
 };
 
 // Reads `line` (without its line end) as exactly numbers.size() numbers separated by commas, with

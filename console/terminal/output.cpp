@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/screen_line.hpp"
+#include "console/terminal/signals.hpp"
 
 namespace cubic::detail {
 
-Output::Output(int fd) : fd_(fd), pending_(new char[BLOCK_SIZE]) {}
+Output::Output(ScreenLine& screen)
+    : fd_(screen.fd()), screen_(screen), pending_(new char[BLOCK_SIZE]) {}
 
 void Output::settle_slowly() {
   for (; line_ends_ > 0; --line_ends_) {
@@ -48,9 +50,7 @@ void Output::write_out(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    // Noted as if the write had gone through, for a signal that comes as it does: the screen may
-    // show it before the write returns.
-    note_output_mid_line(data[left - 1] != '\n');
+    screen_.will_show(std::string_view(data, left));
     const ssize_t written = write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) {
@@ -66,7 +66,7 @@ void Output::write_out(std::string_view bytes) {
     }
     if (written > 0) {
       // Kept up to date after every write, for a signal that comes in the middle of the output.
-      note_output_mid_line(data[written - 1] != '\n');
+      screen_.shown(std::string_view(data, static_cast<std::size_t>(written)));
     }
     data += written;
     left -= static_cast<std::size_t>(written);

@@ -8,6 +8,8 @@
 
 namespace cubic::detail {
 
+class ScreenLine;
+
 // Copies the bytes of a short text as moves of sixteen bytes, the last overlapping the one before
 // (two overlapping moves of 8 or 4, or single bytes, for fewer), so that a text whose size is known
 // when compiled becomes a few moves. Left to the compiler, a copy of more than 32 bytes or of a
@@ -36,7 +38,8 @@ namespace cubic::detail {
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
  public:
-  explicit Output(int fd);
+  // Writes to the screen's descriptor and tells the screen what reached it.
+  explicit Output(ScreenLine& screen);
 
   // Gathers bytes, writing out first when full. Always inline: most items are the program's fixed
   // texts, whose copies then have a size known when compiled. Each size is read before the bytes
@@ -79,13 +82,6 @@ class Output {
   }
   void flush();  // writes out the gathered output
 
-  // The last `size` bytes gathered and not yet written, or nothing if fewer are at hand.
-  std::string_view tail(std::size_t size) {
-    settle();
-    return size <= size_ ? std::string_view(pending_.get() + size_ - size, size)
-                         : std::string_view();
-  }
-
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
@@ -114,6 +110,7 @@ class Output {
   void write_out(std::string_view bytes);
 
   int fd_;
+  ScreenLine& screen_;
   std::unique_ptr<char[]> pending_;  // on the heap: the program must run on a small stack
   std::size_t size_ = 0;             // bytes stored in pending_
   std::size_t line_ends_ = 0;        // line ends counted behind them, not yet stored

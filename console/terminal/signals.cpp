@@ -1,12 +1,15 @@
-// The terminal's saved settings and its modes, and the signal handlers that put them back.
+// The signal handlers, the state they share with the program, and the end of the program on a
+// failed write: each handler puts the terminal back as it was found before the program ends or
+// stops.
 
-#include "console/terminal/terminal_state.hpp"
+#include "console/terminal/signals.hpp"
 
 #include <poll.h>
-#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,23 +18,20 @@
 #include <span>
 #include <vector>
 
+#include "console/terminal/screen_line.hpp"
+#include "console/terminal/terminal_modes.hpp"
+
 namespace cubic::detail {
 
 namespace {
 
-int g_terminal_fd = -1;
-termios g_saved_settings{};
-volatile std::sig_atomic_t g_settings_saved = 0;
-// For the signal handlers: where the output goes, whether that is a terminal, and whether what
-// has been written so far leaves the cursor within a line.
-int g_output_fd = STDOUT_FILENO;
-volatile std::sig_atomic_t g_output_is_terminal = 0;
-volatile std::sig_atomic_t g_output_mid_line = 0;
+// The screen watched for the handlers, whose line they end; none until a Console is made.
+std::atomic<const ScreenLine*> g_screen{nullptr};
+static_assert(std::atomic<const ScreenLine*>::is_always_lock_free);  // so safe in a handler
 bool g_pipe_signal_ignored_at_start = false;
 // Noted by the handlers for the line editor, which draws again when it next waits for a key.
 volatile std::sig_atomic_t g_continued = 0;
 volatile std::sig_atomic_t g_window_changed = 0;
-bool g_quiet = false;  // the terminal rests in key mode between reads
 
 // The signals whose default action ends the process: keys (Ctrl-C, Ctrl-\\), other processes
 // (kill, timers, resource limits, a hang-up) and faults of the program itself. Real-time signals
@@ -64,11 +64,12 @@ void raise_unblocked(int signal_number) {
 // starts afresh, but only if the terminal takes the byte at once: output stopped with Ctrl-S, or a
 // write of ours blocked on a full terminal, would otherwise hold the program here for good.
 extern "C" void end_on_signal(int signal_number) {
-  restore_terminal();
-  if (g_output_is_terminal != 0 && g_output_mid_line != 0) {
-    pollfd output{g_output_fd, POLLOUT, 0};
+  restore_found_settings();
+  const ScreenLine* screen = g_screen.load();
+  if (screen != nullptr && screen->is_terminal() && screen->mid_line()) {
+    pollfd output{screen->fd(), POLLOUT, 0};
     if (poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0) {
-      [[maybe_unused]] const auto written = write(g_output_fd, "\n", 1);
+      [[maybe_unused]] const auto written = write(screen->fd(), "\n", 1);
     }
   }
   sigaction(signal_number, &g_found_actions[signal_number], nullptr);
@@ -83,8 +84,8 @@ extern "C" void end_on_signal(int signal_number) {
 extern "C" void suspend_on_signal(int signal_number) {
   const int saved_errno = errno;
   termios current{};
-  const bool known = g_settings_saved != 0 && tcgetattr(g_terminal_fd, &current) == 0;
-  restore_terminal();
+  const bool known = read_current_settings(current);
+  restore_found_settings();
 
   // Stop the way the default action would: the signal is raised again with that action and
   // unblocked (it is blocked while its handler runs), which stops the process here.
@@ -100,7 +101,7 @@ extern "C" void suspend_on_signal(int signal_number) {
   mask_only(SIG_BLOCK, signal_number);
   sigaction(signal_number, &ours, nullptr);
   if (known) {
-    tcsetattr(g_terminal_fd, TCSANOW, &current);
+    put_current_settings(current);
   }
   g_continued = 1;
   errno = saved_errno;
@@ -132,20 +133,13 @@ void install_handler(void (*handler)(int), std::span<const int> signals, int fla
 
 }  // namespace
 
-// tcsetattr is async-signal-safe.
-void restore_terminal() {
-  if (g_settings_saved != 0) {
-    tcsetattr(g_terminal_fd, TCSANOW, &g_saved_settings);
-  }
-}
-
 void install_handlers_once() {
   static bool installed = false;
   if (installed) {
     return;
   }
   installed = true;
-  std::atexit(restore_terminal);
+  std::atexit(restore_found_settings);
   std::vector<int> ending(std::begin(ENDING_SIGNALS), std::end(ENDING_SIGNALS));
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     ending.push_back(signal_number);
@@ -170,42 +164,6 @@ bool take_window_change() {
   const bool changed = g_window_changed != 0;
   g_window_changed = 0;
   return changed;
-}
-
-void enter_key_mode() {
-  termios keys = g_saved_settings;
-  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // no line assembly: no Enter needed
-  keys.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
-  keys.c_cc[VMIN] = 1;                             // read blocks until one byte has arrived,
-  keys.c_cc[VTIME] = 0;                            // with no timer
-  // ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, whose handlers restore
-  // the terminal. Output processing is untouched, so a line end still returns the carriage.
-  tcsetattr(g_terminal_fd, TCSANOW, &keys);
-}
-
-void enter_line_mode() {
-  termios lines = g_saved_settings;
-  lines.c_lflag |= ICANON;  // the terminal assembles the line, erasing included: VMIN and VTIME,
-                            // which may ask for no wait at all, play no part in this mode
-  lines.c_lflag |= ECHO;    // and shows it where it is typed
-  lines.c_iflag |= ICRNL;   // Enter sends a carriage return, which then ends the line
-  lines.c_iflag &= ~static_cast<tcflag_t>(IGNCR);  // rather than being dropped
-  // Most terminals are found in line mode already; they are left untouched.
-  if (lines.c_lflag != g_saved_settings.c_lflag || lines.c_iflag != g_saved_settings.c_iflag) {
-    tcsetattr(g_terminal_fd, TCSANOW, &lines);
-  }
-}
-
-void keep_terminal_quiet() {
-  g_quiet = true;
-}
-
-void rest_terminal() {
-  if (g_quiet) {
-    enter_key_mode();
-  } else {
-    restore_terminal();
-  }
 }
 
 Wait wait_for_input(int fd) {
@@ -236,43 +194,17 @@ Wait wait_for_input(int fd) {
   return result;
 }
 
-std::string fresh_line(int fd) {
-  // A full row of spaces from the start of a line leaves the cursor at its end, where a carriage
-  // return takes it back to the start; from within a line the spaces run on into the next row,
-  // whose start the carriage return finds. Nothing written before the cursor is touched.
-  winsize window{};
-  if (ioctl(fd, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_col > 1000) {
-    return "\r\n";  // a width not known, or too wide to fill: a line end is sure to start one
-  }
-  return std::string(window.ws_col, ' ') + '\r';
+void watch_screen(const ScreenLine& screen) {
+  g_screen.store(&screen);
 }
 
-void save_terminal_settings(int fd) {
-  if (g_settings_saved == 0 && tcgetattr(fd, &g_saved_settings) == 0) {
-    g_terminal_fd = fd;
-    g_settings_saved = 1;
-  }
-}
-
-bool terminal_settings_saved() {
-  return g_settings_saved != 0;
-}
-
-const termios& saved_terminal_settings() {
-  return g_saved_settings;
-}
-
-void note_output(int fd, bool is_terminal) {
-  g_output_fd = fd;
-  g_output_is_terminal = is_terminal ? 1 : 0;
-}
-
-void note_output_mid_line(bool mid_line) {
-  g_output_mid_line = mid_line ? 1 : 0;
+void forget_screen(const ScreenLine& screen) {
+  const ScreenLine* watched = &screen;
+  g_screen.compare_exchange_strong(watched, nullptr);
 }
 
 void fail_output(int error) {
-  restore_terminal();
+  restore_found_settings();
   if (error == EPIPE && !g_pipe_signal_ignored_at_start) {
     std::signal(SIGPIPE, SIG_DFL);
     raise_unblocked(SIGPIPE);
