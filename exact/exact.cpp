@@ -7,8 +7,7 @@
 // rational root) goes to the neighbour with the even last digit.
 #include "exact/exact.hpp"
 
-#include <string>
-
+#include "console/terminal/number_format.hpp"
 #include "exact/approximate.hpp"
 #include "exact/integer_cubic.hpp"
 #include "exact/seven_digits.hpp"
@@ -20,45 +19,8 @@ namespace {
 using exact::Halfway;
 using exact::SevenDigits;
 
-// ---- Layout
-// ---------------------------------------------------------------------------------------
-
-std::string lay_out(const SevenDigits& value) {
-  if (value.digits == 0) {
-    return " 0";
-  }
-  std::string text(1, value.negative ? '-' : ' ');
-  std::string digits = std::to_string(value.digits);
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-  }
-  const long exponent = value.exponent;
-  if (exponent >= 0 && exponent < 7) {
-    const auto whole = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= whole) {
-      text += digits + std::string(whole - digits.size(), '0');
-    } else {
-      text += digits.substr(0, whole) + "." + digits.substr(whole);
-    }
-    return text;
-  }
-  if (exponent < 0 && exponent >= -5) {
-    return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  }
-  text += digits.substr(0, 1);
-  if (digits.size() > 1) {
-    text += "." + digits.substr(1);
-  }
-  const long magnitude = exponent < 0 ? -exponent : exponent;
-  text += exponent < 0 ? "e-" : "e+";
-  if (magnitude < 10) {
-    text += '0';
-  }
-  return text + std::to_string(magnitude);
-}
-
 void write_value(Console& console, const SevenDigits& value, Separator separator) {
-  console.write_text(lay_out(value), separator);
+  console.write_text(format_seven_digits(value.negative, value.digits, value.exponent), separator);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
