@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -300,6 +301,31 @@ TEST(CommandLine, HelpThatCannotBeWrittenEndsWithOneErrorLineAndStatusOne) {
   for (const int fd : {input, full, errors}) {
     close(fd);
   }
+}
+
+// Standard output a file that may grow to 100 bytes only (ulimit -f), with SIGXFSZ ignored as a
+// parent may leave it: the first write takes what fits, the next one fails, and the error line
+// names that failure rather than whatever the write that went through left behind.
+TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
+  const int output = memfd_create("output", MFD_CLOEXEC);
+  const int errors = memfd_create("errors", MFD_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    dup2(output, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
+    execl(PROGRAM, PROGRAM, "--help", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  EXPECT_EQ(exit_status(wait_status), 1);
+  EXPECT_EQ(contents(output), run_with({"--help"}, "").output.substr(0, 100));
+  EXPECT_EQ(contents(errors), "cubic: cannot write the output: File too large\n");
+  close(output);
+  close(errors);
 }
 
 // The same failures for the reports of equations: a full disk ends the program with one line and

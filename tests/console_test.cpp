@@ -62,6 +62,26 @@ TEST(ConsoleOutput, RunsOfEmptyLinesKeepTheirPlaceAcrossTheOutputBlock) {
   EXPECT_EQ(screen.text(), expected + "\n\n");
 }
 
+// An item made in place (a number, the spaces to the next zone) needs room for its longest text:
+// written where the block is nearly full, or just after the block has gone out, it arrives whole,
+// in order, behind the line end counted before it. The block holds 64 KiB; the text before the
+// items ends at every offset across its last bytes.
+TEST(ConsoleOutput, ItemsMadeInPlaceArriveWholeWhereTheBlockIsNearlyFull) {
+  constexpr std::size_t BLOCK = 64 * 1024;
+  for (std::size_t fill = BLOCK - 48; fill <= BLOCK + 8; ++fill) {
+    Screen screen;
+    Console& console = screen.console();
+    const std::string before(fill, 'a');
+    console.write_text(before, Separator::Adjacent);
+    console.write_text("", Separator::EndLine);
+    console.write_number(-0.87298f, Separator::NextZone);
+    console.write_text("x2=", Separator::Adjacent);
+    console.write_number(6.87298f, Separator::EndLine);
+    ASSERT_EQ(screen.text(), before + "\n-0.87298      x2= 6.87298\n")
+        << "after " << fill << " bytes";
+  }
+}
+
 // The output block's copy of a text: every size from none to several of its sixteen-byte moves,
 // from each offset of a word, gives exactly the text's bytes and leaves the bytes around it alone.
 TEST(CopyShort, CopiesEverySizeExactlyAndNothingBeyond) {
