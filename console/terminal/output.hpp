@@ -17,11 +17,10 @@ class Output {
   // Writes to the screen's descriptor and tells the screen what reached it.
   explicit Output(ScreenLine& screen);
 
-  // Gathers bytes, writing out first when full. Always inline: most items are the program's fixed
-  // texts, whose copies then have a size known when compiled. Each size is read before the bytes
-  // are stored and stored after them: a store of chars may change any object, so a size read
-  // behind one would have to be loaded again from memory after the store.
-  [[gnu::always_inline]] void put(std::string_view bytes) {
+  // Gathers bytes, writing out first when full. Each size is read before the bytes are stored and
+  // stored after them: a store of chars may change any object, so a size read behind one would
+  // have to be loaded again from memory after the store.
+  void put(std::string_view bytes) {
     settle();
     const std::size_t size = size_;
     if (bytes.size() > BLOCK_SIZE - size) {
