@@ -61,6 +61,25 @@ TEST(ConsoleOutput, RunsOfEmptyLinesKeepTheirPlaceAcrossTheOutputBlock) {
   EXPECT_EQ(screen.text(), expected + "\n\n");
 }
 
+// A number and the spaces to the next zone, written where the block is nearly full or just after
+// the block has gone out, arrive whole, in order, behind the line end counted before them. The
+// block holds 64 KiB; the text before the items ends at every offset across its last bytes.
+TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
+  constexpr std::size_t BLOCK = 64 * 1024;
+  for (std::size_t fill = BLOCK - 48; fill <= BLOCK + 8; ++fill) {
+    Screen screen;
+    Console& console = screen.console();
+    const std::string before(fill, 'a');
+    console.write_text(before, Separator::Adjacent);
+    console.write_text("", Separator::EndLine);
+    console.write_number(-0.87298f, Separator::NextZone);
+    console.write_text("x2=", Separator::Adjacent);
+    console.write_number(6.87298f, Separator::EndLine);
+    ASSERT_EQ(screen.text(), before + "\n-0.87298      x2= 6.87298\n")
+        << "after " << fill << " bytes";
+  }
+}
+
 TEST(TextPosition, CountsFromOneAndGivesZeroWhenAbsent) {
   EXPECT_EQ(text_position("YyNn", "Y"), 1);
   EXPECT_EQ(text_position("YyNn", "n"), 4);

@@ -105,7 +105,7 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   session.type(keys + for_the_shell);
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
-  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()));
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()) + 1);  // and n's Enter
   EXPECT_EQ(session.settings(), before);
 }
 
@@ -197,6 +197,31 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+// With the output elsewhere, a change of the window's size at the question is only noted: the y
+// typed then answers, and Ctrl-D at the next prompt, read by the terminal's own line mode, ends
+// the program.
+TEST(TerminalInput, CtrlDAtThePromptAfterAWindowChangeAtTheQuestionEnds) {
+  int terminal = -1;
+  TerminalSession session(TerminalSession::Output::Pipe, [&terminal](int fd) { terminal = fd; });
+  const std::string before = session.settings_at_start();
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(wait_for_mode(terminal, key_mode));
+  session.resize(100, 30);
+  usleep(100000);
+  session.type("y");
+  ASSERT_TRUE(wait_for_mode(terminal, line_mode));
+  session.type("\x04");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_TRUE(session.piped_output().ends_with(QUESTION + "yes\n" + std::string(24, '\n') +
+                                               "SOLVE A CUBIC EQUATION\n"
+                                               "     a*x^3 + b*x^2 + c*x + d = 0\n"
+                                               "\n" +
+                                               PROMPT + "\n"));
   EXPECT_EQ(session.settings(), before);
 }
 

@@ -46,6 +46,44 @@ TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// A key that sends a sequence, pressed at the question: the whole sequence is taken and answers
+// nothing, and the n typed right behind it, in the same burst, ends the program.
+struct SequenceKey {
+  const char* name;
+  const char* keys;
+};
+
+void PrintTo(const SequenceKey& key, std::ostream* out) {
+  *out << key.name;
+}
+
+const SequenceKey SEQUENCE_KEYS[] = {
+    {"Up", "\x1b[A"},               // CSI and a final byte
+    {"CtrlUp", "\x1b[1;5A"},        // CSI with parameters: a modifier
+    {"Ss3Up", "\x1bOA"},            // SS3
+    {"Delete", "\x1b[3~"},          // CSI, a number and a tilde
+    {"LinuxConsoleF1", "\x1b[[A"},  // CSI, a second [ and a letter
+    {"F1", "\x1bOP"},
+};
+
+class QuestionSequence : public ::testing::TestWithParam<SequenceKey> {};
+
+TEST_P(QuestionSequence, AnswersNothingAndTheNBehindItEnds) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type(std::string(GetParam().keys) + "n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+  EXPECT_EQ(session.settings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionSequence, ::testing::ValuesIn(SEQUENCE_KEYS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Line editing -------------------------------------------------------------------------------
 
 const char* const UP = "\x1b[A";

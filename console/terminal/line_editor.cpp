@@ -160,7 +160,10 @@ bool LineEditor::start() {
   bind_keys();
   // libedit puts the terminal into a line mode with echo when it starts and after each line;
   // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
-  el_set(editor_, EL_SETTY, "-x", "-echo", nullptr);
+  // In both of its modes a carriage return stays one, so that a pasted CR LF can be told from
+  // two line ends.
+  el_set(editor_, EL_SETTY, "-x", "-echo", "-icrnl", nullptr);
+  el_set(editor_, EL_SETTY, "-d", "-icrnl", "-inlcr", nullptr);
   enter_mode_between_reads();
   return true;
 }
@@ -228,6 +231,10 @@ LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
   const bool ended = text.ends_with('\n');
   if (ended) {
     text.remove_suffix(1);
+    // A pasted CR LF is one line end, as it is piped in: the LF is not an empty line.
+    if (last_byte_ == '\r') {
+      keys_.take_waiting('\n');
+    }
   }
   line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
   return ended ? LineEnd::Newline : LineEnd::EndOfInput;
@@ -258,6 +265,7 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
   for (;;) {
     if (self.keys_.has_bytes()) {
       const char byte = static_cast<char>(self.keys_.next_byte());
+      self.last_byte_ = byte;
       std::mbstate_t state{};
       if (std::mbrtowc(key, &byte, 1, &state) == 1) {
         return 1;
@@ -272,6 +280,7 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
     char byte = 0;
     const ssize_t got = ::read(self.input_fd_, &byte, 1);
     if (got == 1) {
+      self.last_byte_ = byte;
       // As libedit's own read does: a byte that is no character of the locale (the program sets
       // none, so anything outside ASCII) is dropped.
       std::mbstate_t state{};

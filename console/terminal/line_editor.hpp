@@ -64,6 +64,7 @@ class LineEditor {
   std::string prompt_;
   bool started_ = false;
   bool ready_ = false;
+  char last_byte_ = 0;  // the last byte given to the editor
 };
 
 }  // namespace cubic::detail

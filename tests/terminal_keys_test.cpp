@@ -1,0 +1,120 @@
+// Keys at a (pseudo-)terminal as people type and paste them: the answer word and its Enter, what
+// is left to the shell, line ends of either kind, characters outside ASCII, and terminals or
+// limits that are unusual.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/piped_program.hpp"
+#include "tests/terminal_session.hpp"
+
+namespace cubic {
+namespace {
+
+using testing::TerminalSession;
+
+const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
+const std::string QUESTION = "Solve another equation? (Y/N) : ";
+const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
+                                             "",
+                                             "1 real and 2 complex roots:",
+                                             "x1  = 2",
+                                             "x2,3=-1 +/- i * 1.732051",
+                                             "",
+                                             QUESTION_SHOWN};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Starts a session and solves one equation, leaving the program at the question in key mode.
+void reach_the_question(TerminalSession& session) {
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+}
+
+// ---- The answer word ----------------------------------------------------------------------------
+
+struct Answer {
+  const char* keys;  // typed in one burst at the question
+  friend std::ostream& operator<<(std::ostream& out, const Answer& answer) {
+    return out << ::testing::PrintToString(std::string(answer.keys));
+  }
+};
+
+// The whole word and the Enter behind it answer, in any case and with either line end: the next
+// prompt starts empty and takes the next line as the only one.
+class AnswerWord : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(AnswerWord, LeavesNothingForTheNextPrompt) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  reach_the_question(session);
+  session.type(GetParam().keys);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.settle(200);
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
+  EXPECT_EQ(session.screen().find("Please type"), std::string::npos);
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Answer ANSWER_WORDS[] = {{"yes\r"}, {"YES\r"},   {"yEs\n"}, {"y\r\n"},
+                                   {"ye\r"},  {"yes\r\n"}, {"Y\r"}};
+INSTANTIATE_TEST_SUITE_P(Words, AnswerWord, ::testing::ValuesIn(ANSWER_WORDS));
+
+// After the final n nothing is read: what follows it, its Enter too, is the shell's.
+class FinalAnswer : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(FinalAnswer, LeavesWhatFollowsToTheShell) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  reach_the_question(session);
+  const std::string keys = GetParam().keys;
+  session.type(keys);
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(keys.size()) - 1);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Answer FINAL_ANSWERS[] = {{"nabc\r"}, {"no\r"}, {"n\r\n"}, {"N\r"}};
+INSTANTIATE_TEST_SUITE_P(Words, FinalAnswer, ::testing::ValuesIn(FINAL_ANSWERS));
+
+// A block with CR LF line ends, pasted at the first prompt, gives the passes that the same text
+// gives piped in: a CR LF pair is one line end, at the prompt and after an answer.
+TEST(PastedBlock, WithCrLfLineEndsGivesThePipedPasses) {
+  const std::string pasted = "1,2\r\n1,-6,11,-6\r\ny\r\n0,1,2,3\r\nyes\r\n1,0,0,-8\r\nn\r\n";
+  const testing::Finished piped = testing::run_piped(pasted);
+  ASSERT_EQ(piped.status, 0);
+
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type(pasted);
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
+  EXPECT_EQ(session.unread_keys(), 2);  // the line end after the final n
+  EXPECT_EQ(session.settings(), before);
+}
+
+}  // namespace
+}  // namespace cubic
