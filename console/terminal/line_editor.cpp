@@ -4,11 +4,14 @@
 
 #include <histedit.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -125,8 +128,47 @@ bool LineEditor::usable() {
   }
   if (!started_) {
     started_ = true;
-    ready_ = start();
+    ready_ = start_with_room();
   }
+  return ready_;
+}
+
+// libedit does not survive every allocation that fails while it starts, and its reading of the
+// terminal's description takes far more stack than the rest of the program (below about 128 KiB
+// it overflows). So it starts only when the memory its display may take can be had, and on a
+// thread of its own whose stack is known to be large enough, whatever the limit of the program's
+// own stack; with neither the terminal's own line mode reads the line. The signals go to the
+// program's own thread, which waits meanwhile.
+bool LineEditor::start_with_room() {
+  void* room = std::malloc(START_ROOM);
+  if (room == nullptr) {
+    return false;
+  }
+  std::free(room);
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    return false;
+  }
+  pthread_attr_setstacksize(&attributes, START_STACK);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pthread_t thread;
+  const bool created = pthread_create(
+                           &thread, &attributes,
+                           [](void* editor) -> void* {
+                             auto& self = *static_cast<LineEditor*>(editor);
+                             self.ready_ = self.start();
+                             return nullptr;
+                           },
+                           this) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (!created) {
+    return false;
+  }
+  pthread_join(thread, nullptr);
   return ready_;
 }
 

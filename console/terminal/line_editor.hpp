@@ -43,6 +43,12 @@ class LineEditor {
   static constexpr unsigned MAX_COLUMNS = 1000;
   static constexpr unsigned MAX_ROWS = 250;
 
+  // What libedit's start is given: the memory its display may take at the largest window, and
+  // the stack its reading of the terminal's description takes, with room to spare.
+  static constexpr std::size_t START_ROOM = 4 * 1024 * 1024;
+  static constexpr std::size_t START_STACK = 1024 * 1024;
+
+  bool start_with_room();
   bool start();
   void bind_keys();
   static char* prompt_of(editline* editor);
