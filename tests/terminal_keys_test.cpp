@@ -116,5 +116,136 @@ TEST(PastedBlock, WithCrLfLineEndsGivesThePipedPasses) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// ---- Keys the editor does not bind
+// ---------------------------------------------------------------
+
+// Keys that mean nothing here (rxvt's Alt with PageUp and with F1, ESC ESC and the key's own
+// sequence) leave the line as it was, and Esc pressed before a part of a number does not take it:
+// each line is shown and solved as 1,-6,11,-6.
+class UnboundKeys : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(UnboundKeys, LeaveTheLineAsItWas) {
+  TerminalSession session;
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(GetParam().keys);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
+constexpr Answer UNBOUND_KEYS[] = {
+    {"1,\x1b-6,11,-6"},
+    {"\x1b"
+     "1,-6,11,-6"},
+    {"1,-6,\x1b\x1b[5~11,-6"},
+    {"1,-6,11,-6\x1b\x1bOP"},
+    {"1,-6\x1b,11,-\x1b"
+     "6"},
+    {"1,-6,11,-6\x1b\x1b[6;5~\x1b\x1b[H"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
+
+// ---- Odd conditions ----------------------------------------------------------------------------
+
+// A shell command that runs the program ($0) after `setup`.
+testing::PipedRun in_shell(const std::string& setup) {
+  testing::PipedRun run;
+  run.wrapper = {"/bin/sh", "-c", setup + " && exec \"$0\" \"$@\""};
+  return run;
+}
+
+// An input that cannot be read is an error, not the end of the input.
+TEST(OddConditions, AnInputThatCannotBeReadIsReported) {
+  struct Case {
+    const char* redirection;
+    const char* message;
+  };
+  for (const Case& input : {Case{"exec </tmp", "cubic: standard input: Is a directory\n"},
+                            Case{"exec <&-", "cubic: standard input: Bad file descriptor\n"}}) {
+    const testing::Finished run = testing::run_piped("", in_shell(input.redirection));
+    EXPECT_EQ(run.status, 1) << input.redirection;
+    EXPECT_EQ(run.errors, input.message) << input.redirection;
+  }
+}
+
+#ifndef CUBIC_SANITIZED  // the sanitizers' own memory and stack are far beyond these limits
+
+// Under an address-space limit from where the program cannot even be loaded up to where it runs,
+// each run either solves, or ends with one line and the status 1; the C++ runtime's abort on an
+// uncaught exception (134) never shows.
+TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
+  int short_of_memory = 0;
+  for (int kib = 3000; kib <= 6000; kib += 50) {
+    const testing::Finished run =
+        testing::run_piped("1,-6,11,-6\nn\n", in_shell("ulimit -v " + std::to_string(kib)));
+    if (run.status == 127) {
+      continue;  // the loader found no room for the libraries
+    }
+    if (run.status == 1) {
+      EXPECT_EQ(run.errors, "cubic: out of memory\n") << kib << " KiB";
+      ++short_of_memory;
+    } else {
+      EXPECT_EQ(run.status, 0) << kib << " KiB: " << run.errors;
+      EXPECT_NE(run.output.find("x1= 1         x2= 3         x3= 2"), std::string::npos);
+    }
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
+
+// The same at a terminal: the line, the message, and the terminal as it was found.
+TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
+  int short_of_memory = 0;
+  for (rlim_t kib = 3800; kib <= 5000; kib += 100) {
+    TerminalSession::Setup setup;
+    setup.in_program = [kib] {
+      const rlimit limit{kib * 1024, kib * 1024};
+      setrlimit(RLIMIT_AS, &limit);
+    };
+    TerminalSession session(setup);
+    const std::string before = session.settings_at_start();
+    session.type("1,-6,11,-6\rn");  // typed ahead: a program short of memory never asks
+    const int status = session.finish();
+    EXPECT_EQ(session.settings(), before) << kib << " KiB";
+    if (status == 127) {
+      continue;
+    }
+    if (status == 1) {
+      EXPECT_NE(session.screen().find("cubic: out of memory\r\n"), std::string::npos);
+      ++short_of_memory;
+    } else {
+      EXPECT_EQ(status, 0) << kib << " KiB";
+      EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2"), std::string::npos);
+    }
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
+
+// With a stack of 104 KiB, far less than reading the terminal's description takes, the line is
+// still edited (the Left keys move within it) and the terminal is left as it was found.
+TEST(OddConditions, ASmallStackStillEditsTheLine) {
+  TerminalSession::Setup setup;
+  setup.in_program = [] {
+    const rlimit limit{104 * 1024, 104 * 1024};
+    setrlimit(RLIMIT_STACK, &limit);
+  };
+  TerminalSession session(setup);
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11-6\x1b[D\x1b[D,\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+#endif
+
 }  // namespace
 }  // namespace cubic

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
@@ -41,6 +42,11 @@ void skip_escape_sequence(detail::Input& input) {
     skip_escape_sequence(input);  // Alt with a key that sends a sequence itself
   }
 }
+
+// Memory that cannot be had, wherever it is asked for, ends the program with a line that says so
+// and the terminal as it was found. Set before any Console takes its blocks.
+[[maybe_unused]] const std::new_handler PREVIOUS_NEW_HANDLER =
+    std::set_new_handler(detail::fail_memory);
 
 // Readies the handlers and, when the input is a terminal, the terminal, each step on the one
 // before: the handlers that put the terminal back are in place before anything of it is saved or
@@ -95,16 +101,10 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
-// varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  const std::size_t column = column_;
-  std::size_t length = 0;
-  output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
-    length = detail::format_number(value, at);
-    return length;
-  });
-  end_item(column + length, separator);
+  char text[detail::NUMBER_TEXT_ROOM];
+  const std::size_t length = detail::format_number(value, text);
+  write_text(std::string_view(text, length), separator);
 }
 
 void Console::flush() {
