@@ -24,7 +24,7 @@ inline constexpr double EXACT_LIMIT = 0x1p53;
 // range, is at most half the smallest subnormal; this is a few times that.
 inline constexpr double UNDERFLOW = 0x1p-1072;
 
-inline double rounding(double rounded, double error) {
+[[gnu::always_inline]] inline double rounding(double rounded, double error) {
   return error == 0 && std::fabs(rounded) <= EXACT_LIMIT
              ? 0
              : error + (std::fabs(rounded) * HALF_ULP + UNDERFLOW);
@@ -32,24 +32,24 @@ inline double rounding(double rounded, double error) {
 
 }  // namespace detail
 
-inline Bounded operator+(Bounded x, Bounded y) {
+[[gnu::always_inline]] inline Bounded operator+(Bounded x, Bounded y) {
   const double value = x.value + y.value;
   return {value, detail::rounding(value, x.error + y.error)};
 }
 
-inline Bounded operator-(Bounded x, Bounded y) {
+[[gnu::always_inline]] inline Bounded operator-(Bounded x, Bounded y) {
   const double value = x.value - y.value;
   return {value, detail::rounding(value, x.error + y.error)};
 }
 
-inline Bounded operator*(Bounded x, Bounded y) {
+[[gnu::always_inline]] inline Bounded operator*(Bounded x, Bounded y) {
   const double value = x.value * y.value;
   const double carried =
       std::fabs(x.value) * y.error + std::fabs(y.value) * x.error + x.error * y.error;
   return {value, detail::rounding(value, carried)};
 }
 
-inline Bounded operator-(Bounded x) {
+[[gnu::always_inline]] inline Bounded operator-(Bounded x) {
   return {-x.value, x.error};
 }
 
@@ -57,7 +57,7 @@ inline Bounded operator-(Bounded x) {
 // margin of 2^-20 on the bound covers its own roundings (far fewer than 2^30 operations).
 inline constexpr int UNDECIDED = 2;
 
-inline int sign(Bounded x) {
+[[gnu::always_inline]] inline int sign(Bounded x) {
   if (x.error == 0) {
     return (x.value > 0) - (x.value < 0);
   }

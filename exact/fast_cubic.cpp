@@ -3,6 +3,7 @@
 // that the whole-number arithmetic would give.
 #include "exact/fast_cubic.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -68,6 +69,28 @@ int sign_at(const std::array<Bounded, N>& c, const Point& p) {
     sum = sum * p.num + c[i] * power;
   }
   return sign(sum);
+}
+
+// The cubic at a double (a binary fraction, not a whole number: its error bound is made non-zero so
+// that no product counts as exact).
+int sign_at_double(const std::array<Bounded, 4>& c, double x) {
+  const Bounded point{x, 0x1p-1074};
+  return sign(((c[3] * point + c[2]) * point + c[1]) * point + c[0]);
+}
+
+// The halfway point as a double, within a relative 2^-48 (a few roundings of 2^-53 each).
+double approximate(const Halfway& x) {
+  double value = static_cast<double>(x.odd) / 2;
+  long power = x.power;
+  for (; power > 22; power -= 22) {
+    value *= POWERS_OF_TEN[22];
+  }
+  for (; power < -22; power += 22) {
+    value /= POWERS_OF_TEN[22];
+  }
+  value = power >= 0 ? value * POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                     : value / POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+  return x.negative ? -value : value;
 }
 
 // Digits as typed, counted as in IntegerCubic::set: the significant ones as a whole number below
@@ -170,8 +193,29 @@ int FastCubic::discriminant_sign() const {
 
 void FastCubic::set_three_roots() {
   sturm_usable_ = false;
+  separated_ = false;
   if (!usable_) {
     return;
+  }
+  // The critical points, roots of 3a x^2 + 2b x + c, from the doubles: t = -(b + sign(b) sqrt(b^2 -
+  // 3ac)) gives one as t / 3a and the other as c / t without cancellation.
+  {
+    const long double a = a_.value;
+    const long double b = b_.value;
+    const long double c = c_.value;
+    const long double disc = b * b - 3 * a * c;
+    const long double t = -(b + std::copysign(std::sqrt(disc), b));
+    if (disc > 0 && t != 0) {
+      const auto one = static_cast<double>(t / (3 * a));
+      const auto other = static_cast<double>(c / t);
+      separators_[0] = one < other ? one : other;
+      separators_[1] = one < other ? other : one;
+      const std::array<Bounded, 4> p = {d_, c_, b_, a_};
+      separated_ = std::isfinite(separators_[0]) && std::isfinite(separators_[1]) &&
+                   separators_[0] < separators_[1] &&
+                   sign_at_double(p, separators_[0]) == sign_a_ &&
+                   sign_at_double(p, separators_[1]) == -sign_a_;
+    }
   }
   d1_2_ = whole(3) * a_;
   d1_1_ = whole(2) * b_;
@@ -194,6 +238,31 @@ void FastCubic::set_three_roots() {
 }
 
 int FastCubic::compare_root(int index, const Halfway& x) const {
+  if (separated_) {
+    // Which interval x lies in: below the first separator, between them, above the second.
+    const double at = approximate(x);
+    const double margin = std::fabs(at) * 0x1p-46;
+    int interval = 0;
+    bool placed = true;
+    for (const double separator : separators_) {
+      if (at > separator + margin) {
+        ++interval;
+      } else if (!(at < separator - margin)) {
+        placed = false;
+      }
+    }
+    if (placed) {
+      if (interval != index) {
+        return interval < index ? 1 : -1;
+      }
+      // P has the sign -sign(A), sign(A), -sign(A) left of the roots in their intervals.
+      const int s = sign_at(std::array<Bounded, 4>{d_, c_, b_, a_}, point(x));
+      if (s != UNDECIDED) {
+        const int left_of_root = index == 1 ? sign_a_ : -sign_a_;
+        return s == 0 ? 0 : s == left_of_root ? 1 : -1;
+      }
+    }
+  }
   if (!sturm_usable_) {
     return UNDECIDED;
   }

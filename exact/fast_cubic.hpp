@@ -39,6 +39,11 @@ class FastCubic {
   bool usable_ = false;
   Bounded a_, b_, c_, d_;
   int sign_a_ = 0;
+  // Two doubles between the three real roots, near the critical points, when the signs of P there
+  // prove it: then a point is placed among the roots by comparing it with them and, in the
+  // interval of the root it is compared with, by the sign of P alone.
+  bool separated_ = false;
+  double separators_[2] = {0, 0};
   // As in IntegerCubic.
   bool sturm_usable_ = false;
   Bounded d1_2_, d1_1_, e_, f_;
