@@ -116,6 +116,39 @@ TEST(PastedBlock, WithCrLfLineEndsGivesThePipedPasses) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// ---- Keys the editor does not bind
+// ---------------------------------------------------------------
+
+// Keys that mean nothing here (rxvt's Alt with PageUp and with F1, ESC ESC and the key's own
+// sequence) leave the line as it was, and Esc pressed before a part of a number does not take it:
+// each line is shown and solved as 1,-6,11,-6.
+class UnboundKeys : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(UnboundKeys, LeaveTheLineAsItWas) {
+  TerminalSession session;
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(GetParam().keys);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
+constexpr Answer UNBOUND_KEYS[] = {
+    {"1,\x1b-6,11,-6"},
+    {"\x1b"
+     "1,-6,11,-6"},
+    {"1,-6,\x1b\x1b[5~11,-6"},
+    {"1,-6,11,-6\x1b\x1bOP"},
+    {"1,-6\x1b,11,-\x1b"
+     "6"},
+    {"1,-6,11,-6\x1b\x1b[6;5~\x1b\x1b[H"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
+
 // ---- Odd conditions ----------------------------------------------------------------------------
 
 // A shell command that runs the program ($0) after `setup`.

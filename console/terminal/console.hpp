@@ -50,11 +50,8 @@ class Console {
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  // Always inline, as the output items are most of a piped session's work: a fixed text is then
-  // copied with its size known, and the separator is known too (left to itself, the compiler kept
-  // a called copy for the solver's reports). The column is read before the bytes are stored, for
-  // the reason given at Output::put.
-  [[gnu::always_inline]] void write_text(std::string_view text, Separator separator) {
+  // The column is read before the bytes are stored, for the reason given at Output::put.
+  void write_text(std::string_view text, Separator separator) {
     const std::size_t column = column_ + text.size();
     if (!text.empty()) {  // the empty text of an empty line adds only its line end
       output_.put(text);
@@ -109,7 +106,7 @@ class Console {
   void echo_line(std::string_view line);
   void apply_separator(Separator separator) { end_item(column_, separator); }
   // Applies the separator behind an item that ends at `column`.
-  [[gnu::always_inline]] void end_item(std::size_t column, Separator separator) {
+  void end_item(std::size_t column, Separator separator) {
     switch (separator) {
       case Separator::Adjacent:
         column_ = column;

@@ -79,6 +79,7 @@ bool with_ctrl_or_alt(int modifier) {
 }
 
 const char* const IGNORE = "cubic-ignore";
+const char* const INSERT_KEY = "cubic-insert-key";
 
 // A capability string without its padding ("$<5>"), which a terminal today does not need.
 std::string without_padding(const char* text) {
@@ -216,31 +217,46 @@ bool LineEditor::start() {
 // Ctrl-U erases up to the cursor and Ctrl-W the word before it, as in most line editors.
 void LineEditor::bind_keys() {
   el_set(editor_, EL_ADDFN, IGNORE, "Does nothing", &LineEditor::ignore_key);
-  auto bind = [this](const std::string& keys, const char* action) {
+  el_set(editor_, EL_ADDFN, INSERT_KEY, "Inserts the key after ESC", &LineEditor::insert_key);
+  // rxvt, and xterm told to, sends Alt with a key that sends a sequence as ESC and the key's
+  // sequence: each does what the key does with Alt.
+  auto bind = [this](const std::string& keys, const char* action, const char* with_alt) {
     el_set(editor_, EL_BIND, keys.c_str(), action == nullptr ? IGNORE : action, nullptr);
+    const std::string alt_keys = "\033" + keys;
+    el_set(editor_, EL_BIND, alt_keys.c_str(), with_alt == nullptr ? IGNORE : with_alt, nullptr);
   };
   for (const LetterKey& key : LETTER_KEYS) {
-    bind(std::string("\033[") + key.letter, key.action);
-    bind(std::string("\033O") + key.letter, key.action);
+    const char* with_alt = key.by_word != nullptr ? key.by_word : key.action;
+    bind(std::string("\033[") + key.letter, key.action, with_alt);
+    bind(std::string("\033O") + key.letter, key.action, with_alt);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
       const bool by_word = key.by_word != nullptr && with_ctrl_or_alt(modifier);
-      bind("\033[1;" + std::to_string(modifier) + key.letter, by_word ? key.by_word : key.action);
+      const char* action = by_word ? key.by_word : key.action;
+      bind("\033[1;" + std::to_string(modifier) + key.letter, action, action);
     }
   }
   for (const char letter : FUNCTION_LETTERS) {
-    bind(std::string("\033O") + letter, nullptr);
-    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr);  // Linux console
+    bind(std::string("\033O") + letter, nullptr, nullptr);
+    // The Linux console's form
+    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr, nullptr);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind("\033[1;" + std::to_string(modifier) + letter, nullptr);
+      bind("\033[1;" + std::to_string(modifier) + letter, nullptr, nullptr);
     }
   }
-  bind("\033[[E", nullptr);  // F5 on the Linux console
+  bind("\033[[E", nullptr, nullptr);  // F5 on the Linux console
   for (const TildeKey& key : TILDE_KEYS) {
     const std::string start = "\033[" + std::to_string(key.number);
-    bind(start + '~', key.action);
+    bind(start + '~', key.action, key.action);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind(start + ';' + std::to_string(modifier) + '~', key.action);
+      bind(start + ';' + std::to_string(modifier) + '~', key.action, key.action);
     }
+  }
+  // ESC on its own (a person pressing Esc, or Alt sent as ESC) would take the key after it with it;
+  // a character that can be part of a number is typed all the same, so that nothing typed is lost
+  // from a number.
+  for (const char c : std::string_view("0123456789+-.,eE")) {
+    const char keys[] = {'\033', c, '\0'};
+    el_set(editor_, EL_BIND, keys, INSERT_KEY, nullptr);
   }
   el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
   el_set(editor_, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
@@ -295,6 +311,12 @@ char* LineEditor::prompt_of(EditLine* editor) {
 
 unsigned char LineEditor::ignore_key(EditLine*, int) {
   return CC_NORM;
+}
+
+unsigned char LineEditor::insert_key(EditLine* editor, int key) {
+  const char text[] = {static_cast<char>(key), '\0'};
+  el_insertstr(editor, text);
+  return CC_REFRESH;
 }
 
 // The editor's read of one key. It waits here rather than in read, so that after `fg` and after a

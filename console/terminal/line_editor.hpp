@@ -54,6 +54,7 @@ class LineEditor {
   static char* prompt_of(editline* editor);
   static int read_key(editline* editor, wchar_t* key);
   static unsigned char ignore_key(editline* editor, int key);
+  static unsigned char insert_key(editline* editor, int key);
   void draw_again(bool continued);
   bool follow_window();
   std::size_t cells_before_cursor(std::size_t width) const;
