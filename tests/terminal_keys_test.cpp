@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -265,9 +266,14 @@ TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
   TerminalSession session(setup);
   const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
+  // The terminal's own line mode shows only the keys that come once it is in that mode.
+  for (int tries = 0; tries < 500 && in_line_mode(session.settings()) == GetParam().edited;
+       ++tries) {
+    usleep(10000);
+  }
+  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
   session.type("1,-6,");
   ASSERT_TRUE(session.wait_for("1,-6,"));
-  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
   if (!GetParam().edited) {
     session.resize(GetParam().columns + 1, GetParam().rows);
     EXPECT_EQ(session.settle(200), "");
