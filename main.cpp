@@ -1,6 +1,5 @@
 #include "dialogue/dialogue.hpp"
 
 int main(int argc, char* argv[]) {
-  cubic::handle_command_line(argc, argv);
-  cubic::run_dialogue();
+  cubic::run_program(argc, argv);
 }

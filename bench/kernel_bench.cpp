@@ -37,8 +37,21 @@ Real uniform(std::mt19937& bits, Real lo, Real hi) {
   return lo + unit * (hi - lo);
 }
 
+// The benchmarks' argument for each root pattern.
+std::size_t pattern_index(cubic::RootCase root_case) {
+  switch (root_case) {
+    case cubic::RootCase::ThreeDistinctReal:
+      return 1;
+    case cubic::RootCase::RepeatedReal:
+      return 2;
+    case cubic::RootCase::OneRealComplexPair:
+      return 3;
+  }
+  return 0;  // not reached: every pattern has its case
+}
+
 // Fixed seed; all coefficients in [-10, 10], |a| >= 0.5. Index 0 holds all of them; 1, 2 and 3
-// those of each root pattern (the values of RootCase), so that each pattern's cost shows apart:
+// those of each root pattern (pattern_index), so that each pattern's cost shows apart:
 // on random cubics the two patterns' branches alternate unpredictably, which the mix includes.
 const std::vector<Coefficients>& cubics(std::int64_t pattern) {
   static const std::array<std::vector<Coefficients>, 4> by_pattern = [] {
@@ -54,7 +67,7 @@ const std::vector<Coefficients>& cubics(std::int64_t pattern) {
     }
     for (const Coefficients& c : made[0]) {
       cubic::ReducedCubic reduced = cubic::reduce_cubic(c);
-      made[static_cast<std::size_t>(cubic::classify_roots(reduced))].push_back(c);
+      made[pattern_index(cubic::classify_roots(reduced))].push_back(c);
     }
     return made;
   }();

@@ -1,3 +1,5 @@
+// The command line: the help, the version, the options and the equations given as arguments.
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -5,14 +7,18 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/dialogue.hpp"
+#include "dialogue/top_level.hpp"
 
 namespace cubic {
 
 namespace {
 
-constexpr std::string_view USAGE = "Usage: cubic [-h | --help | --version]\n";
+constexpr std::string_view USAGE =
+    "Usage: cubic [EQUATION | -]...\n"
+    "       cubic -h | --help | --version\n";
 
 // What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
 // narrowest terminal unbroken.
@@ -27,11 +33,17 @@ constexpr std::string_view HELP =
     "other keys are ignored. Ctrl-D at the question or on an empty line ends it\n"
     "too, Ctrl-C ends it at once and Ctrl-Z suspends it.\n"
     "\n"
+    "Given EQUATIONs, such as 1,-6,11,-6, cubic solves each without the dialogue and\n"
+    "prints only its headline and roots; the argument - stands for the lines of\n"
+    "standard input, one equation a line. An equation that the dialogue would refuse\n"
+    "is named on standard error with the reason; the others are still solved.\n"
+    "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 when the session ends; 1 when the output cannot be written;\n"
+    "Exit status: 0 when the session ends or every equation was solved;\n"
+    "1 when the output cannot be written or an equation was refused;\n"
     "2 for an unknown argument; 128+n when signal n ended the program.\n"
     "\n"
     "The manual: man cubic\n";
@@ -39,7 +51,8 @@ constexpr std::string_view HELP =
 // CUBIC_VERSION comes from the project's version in the build.
 constexpr std::string_view VERSION = "cubic " CUBIC_VERSION "\n";
 
-// Writes all of `text`; false when the descriptor took it only in part or not at all.
+}  // namespace
+
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
@@ -54,6 +67,8 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
+namespace {
+
 // The answer to --help or --version, on standard output. A failed write ends the program as in a
 // session: a reader that went away by SIGPIPE, quietly (when the parent left SIGPIPE ignored, as
 // a failure like the others), and a full disk with one line on standard error and the status 1.
@@ -66,22 +81,33 @@ bool write_all(int fd, std::string_view text) {
   std::exit(EXIT_SUCCESS);
 }
 
+// An option starts with a minus sign; "-" alone stands for standard input, and an argument whose
+// minus sign is that of the first coefficient (a digit or a point behind it) is an equation.
+bool is_option(std::string_view argument) {
+  return argument.size() > 1 && argument[0] == '-' &&
+         !(argument[1] == '.' || (argument[1] >= '0' && argument[1] <= '9'));
+}
+
 }  // namespace
 
-void handle_command_line(int argc, char* argv[]) {
+void run_program(int argc, char* argv[]) {
   // Every argument is looked at before any is acted on, so that nothing typed is ignored: one
-  // unknown argument refuses the whole line, even behind --help.
+  // unknown option refuses the whole line, even behind --help or behind equations.
   std::string first_answer;
+  std::vector<std::string_view> equations;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (!options_ended && argument == "--") {
-      options_ended = true;  // as for any tool; cubic takes no operands, so nothing may follow
-    } else if (!options_ended && (argument == "-h" || argument == "--help")) {
+    if (options_ended || !is_option(argument)) {
+      equations.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;  // as for any tool: what follows is an equation even if it looks
+                             // like an option
+    } else if (argument == "-h" || argument == "--help") {
       if (first_answer.empty()) {
         first_answer = std::string(USAGE) + std::string(HELP);
       }
-    } else if (!options_ended && argument == "--version") {
+    } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;
       }
@@ -94,6 +120,10 @@ void handle_command_line(int argc, char* argv[]) {
   if (!first_answer.empty()) {
     answer(first_answer);
   }
+  if (equations.empty()) {
+    run_dialogue();
+  }
+  std::exit(solve_equations(equations));
 }
 
 }  // namespace cubic

@@ -1,11 +1,10 @@
-#include "dialogue/dialogue.hpp"
-
 #include <unistd.h>
 
 #include <array>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "dialogue/top_level.hpp"
 #include "solver/solver.hpp"
 
 namespace cubic {
@@ -39,7 +38,7 @@ void refuse_or_solve(Console& console, const Coefficients& coefficients) {
   console.write_text("", Separator::EndLine);
   // Exact comparison on purpose: any non-zero a, however small, is a cubic (and -0 is zero).
   if (coefficients.a == 0) {
-    console.write_text("a=0 : use program KWADRA", Separator::EndLine);
+    console.write_text(A_IS_ZERO, Separator::EndLine);
   } else {
     solve_and_report(console, coefficients);
   }

@@ -1,15 +1,13 @@
-// The dialogue loop: the whole top-level flow of the program.
+// The top level of the program: its command line, the dialogue loop and equations answered
+// without the dialogue.
 #pragma once
 
 namespace cubic {
 
-// Answers -h, --help and --version and refuses any other argument (status 2), each time without
-// starting the session, so that the terminal is never touched. Returns only when there is no
-// argument (or only "--"): then the session runs as usual.
-void handle_command_line(int argc, char* argv[]);
-
-// Runs passes on standard input and output until the user answers N or n; the program ends
-// inside it.
-[[noreturn]] void run_dialogue();
+// Runs the program as its command line asks and ends it. Without arguments (or with only "--")
+// that is the dialogue. Equations given as arguments, or as lines of standard input for "-", are
+// answered with their reports alone. -h, --help and --version are answered, and an unknown option
+// refused (status 2), before anything else is done, so that the terminal is never touched then.
+[[noreturn]] void run_program(int argc, char* argv[]);
 
 }  // namespace cubic

@@ -7,7 +7,6 @@
 // multiply-adds. Multiplying or dividing by 2 or 0.5 is exact.
 #include "solver/solver.hpp"
 
-#include <array>
 #include <cmath>
 
 #include "console/arithmetic/floor_instruction.hpp"
@@ -45,7 +44,13 @@ RootCase classify_roots(ReducedCubic& reduced) {
   if (real_abs(reduced.disc) < EPS) {
     reduced.disc = 0;
   }
-  return static_cast<RootCase>(static_cast<int>(real_sign(reduced.disc)) + 2);
+  if (reduced.disc < 0) {
+    return RootCase::ThreeDistinctReal;
+  }
+  if (reduced.disc > 0) {
+    return RootCase::OneRealComplexPair;
+  }
+  return RootCase::RepeatedReal;
 }
 
 // ---- Small real functions -----------------------------------------------------------------------
@@ -119,8 +124,9 @@ template <Real (*FLOOR)(Real)>
   const Real y1 = real_cos(T) * R;
   const Real y2 = real_cos(PI_APPROX * TWO_THIRDS + T) * R;
   const Real y3 = real_cos(PI_APPROX * TWO_THIRDS - T) * R;
-  return {round_root_by<FLOOR>(y1, r.s), round_root_by<FLOOR>(y2, r.s),
-          round_root_by<FLOOR>(y3, r.s)};
+  return {.smallest = round_root_by<FLOOR>(y1, r.s),
+          .largest = round_root_by<FLOOR>(y2, r.s),
+          .middle = round_root_by<FLOOR>(y3, r.s)};
 }
 
 // disc == 0 after the snap and Q != 0: y = -2w once and w twice, with w the cube root of Q.
@@ -172,11 +178,11 @@ void report_three_distinct(Console& console, const ReducedCubic& r) {
   console.write_text("three separate real roots:", Separator::EndLine);
   const ThreeDistinctRoots x = three_distinct_roots(r);
   console.write_text("x1=", Separator::Adjacent);
-  console.write_number(x.x1, Separator::NextZone);
+  console.write_number(x.smallest, Separator::NextZone);
   console.write_text("x2=", Separator::Adjacent);
-  console.write_number(x.x2, Separator::NextZone);
+  console.write_number(x.largest, Separator::NextZone);
   console.write_text("x3=", Separator::Adjacent);
-  console.write_number(x.x3, Separator::EndLine);
+  console.write_number(x.middle, Separator::EndLine);
 }
 
 // disc == 0 after the snap. The headline depends on Q, so its test comes first.
@@ -221,12 +227,6 @@ bool fits(const Coefficients& coefficients, const ReducedCubic& r) {
          std::isfinite(r.P) && std::isfinite(r.Q) && std::isfinite(r.disc);
 }
 
-using Report = void (*)(Console&, const ReducedCubic&);
-
-// Indexed by RootCase, counted from 1.
-constexpr std::array<Report, 3> REPORTS = {report_three_distinct, report_repeated,
-                                           report_complex_pair};
-
 }  // namespace
 
 // When the reduction fits in a Real, every quantity of the reports fits too (|Q| and |P|^1.5
@@ -234,11 +234,25 @@ constexpr std::array<Report, 3> REPORTS = {report_three_distinct, report_repeate
 void solve_and_report(Console& console, const Coefficients& coefficients) {
   ReducedCubic reduced = reduce_cubic(coefficients);
   if (!fits(coefficients, reduced)) {
-    console.write_text("coefficients out of range", Separator::EndLine);
+    console.write_text(OUT_OF_RANGE, Separator::EndLine);
     return;
   }
-  const RootCase root_case = classify_roots(reduced);
-  REPORTS[static_cast<std::size_t>(root_case) - 1](console, reduced);
+  // No default: the compiler then names any root pattern that has no report.
+  switch (classify_roots(reduced)) {
+    case RootCase::ThreeDistinctReal:
+      report_three_distinct(console, reduced);
+      return;
+    case RootCase::RepeatedReal:
+      report_repeated(console, reduced);
+      return;
+    case RootCase::OneRealComplexPair:
+      report_complex_pair(console, reduced);
+      return;
+  }
+}
+
+bool reduced_form_fits(const Coefficients& coefficients) {
+  return fits(coefficients, reduce_cubic(coefficients));
 }
 
 }  // namespace cubic

@@ -15,8 +15,8 @@ struct ReducedCubic {
   Real disc = 0;
 };
 
-// The root pattern, from the sign of the snapped disc; the values index the reports from 1.
-enum class RootCase { ThreeDistinctReal = 1, RepeatedReal = 2, OneRealComplexPair = 3 };
+// The root pattern, from the sign of the snapped disc.
+enum class RootCase { ThreeDistinctReal, RepeatedReal, OneRealComplexPair };
 
 // 1.570796 in double precision, about 3.3E-7 below pi/2.
 inline constexpr double HALF_PI_APPROX = 1.570796;
@@ -27,10 +27,11 @@ inline constexpr Real TWO_THIRDS = 2.0f / 3.0f;
 // The values each report writes, in the order written. Every value but the imaginary part of a
 // complex pair has passed through round_root. A triple root needs no record: it is round_root(0,
 // s).
+// The three distinct roots are written smallest, largest, middle (as x1, x2, x3).
 struct ThreeDistinctRoots {
-  Real x1 = 0;  // the smallest
-  Real x2 = 0;  // the largest
-  Real x3 = 0;  // the middle one
+  Real smallest = 0;
+  Real largest = 0;
+  Real middle = 0;
 };
 
 struct SeparateAndDoubleRoots {

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,14 @@ std::string contents(int fd) {
     text.append(chunk, static_cast<std::size_t>(n));
   }
   return text;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
 }
 
 // Runs the program with `arguments` and the given descriptors as its standard input, output and
@@ -81,7 +90,9 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 
 // ---- The argument cases -------------------------------------------------------------------------
 
-const std::string USAGE = "Usage: cubic [-h | --help | --version]\n";
+const std::string USAGE =
+    "Usage: cubic [EQUATION | -]...\n"
+    "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
 // help.
 const std::string HELP = "<the help>";
@@ -93,6 +104,21 @@ const std::string SESSION = std::string(24, '\n') +
                             "Enter a,b,c,d (separated by comma's) : 0,1,2,3\n\n"
                             "a=0 : use program KWADRA\n\nSolve another equation? (Y/N) : no\n";
 
+// The dialogue's reports of four equations, one of each root pattern, as the session shows them.
+const std::string THREE_123 = "three separate real roots:\nx1= 1         x2= 3         x3= 2\n";
+const std::string DOUBLE_1 = "1 separate and 2 identical real roots:\nx1=-2         x2=x3= 1\n";
+const std::string TRIPLE_1 = "three identical real roots:\nx1=x2=x3= 1\n";
+const std::string COMPLEX_2 = "1 real and 2 complex roots:\nx1  = 2\nx2,3=-1 +/- i * 1.732051\n";
+// The count refusal of a line of `found` fields.
+std::string count(int found) {
+  return "Please type 4 numbers separated by commas (found " + std::to_string(found) + ").";
+}
+const std::string TOO_LONG = "The line is longer than 1000 characters.";
+// A line of exactly 1001 characters, which the dialogue refuses, and its form in a message: cut
+// at 1000 characters, with "..." behind.
+const std::string LONG_LINE = "1,2,3," + std::string(994, ' ') + "4";
+const std::string LONG_SHOWN = "1,2,3," + std::string(994, ' ') + "...";
+
 std::string refused(const std::string& argument) {
   return "cubic: unknown argument '" + argument + "'\n" + USAGE;
 }
@@ -103,6 +129,7 @@ struct Case {
   int status;
   std::string output;
   std::string errors;
+  std::string input = INPUT;  // standard input, a pipe
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -119,24 +146,105 @@ const Case CASES[] = {
     {"HelpThenVersion", {"--help", "--version"}, 0, HELP, ""},
     {"VersionThenHelp", {"--version", "-h"}, 0, VERSION, ""},
     {"DoubleDashBeforeAnOption", {"--version", "--"}, 0, VERSION, ""},
-    // Anything else refuses the whole line; the first unknown argument is named.
-    {"Words", {"extra", "args"}, 2, "", refused("extra")},
+    // An answer is all that is done: equations beside it are not solved.
+    {"HelpBesideEquations", {"1,-6,11,-6", "--help", "-"}, 0, HELP, ""},
+    // Any unknown option refuses the whole line, equations and all; the first one is named.
     {"UnknownBehindHelp", {"--help", "--bogus"}, 2, "", refused("--bogus")},
     {"UnknownBeforeVersion", {"-v", "--version"}, 2, "", refused("-v")},
+    {"UnknownBehindEquations", {"1,-6,11,-6", "-", "-x"}, 2, "", refused("-x")},
     {"AbbreviatedOption", {"--vers"}, 2, "", refused("--vers")},
     {"OptionWithValue", {"--help=all"}, 2, "", refused("--help=all")},
-    {"SingleDash", {"-"}, 2, "", refused("-")},
-    {"EmptyArgument", {""}, 2, "", refused("")},
-    // Behind "--" nothing is an option, and the program takes no operands.
-    {"OptionBehindDoubleDash", {"--", "--help"}, 2, "", refused("--help")},
-    {"SecondDoubleDash", {"--", "--"}, 2, "", refused("--")},
+    {"MinusAndLetter", {"-e1,2,3,4"}, 2, "", refused("-e1,2,3,4")},
+
+    // ---- Equations as arguments: the reports alone, in the order given.
+    {"Equation", {"1,-6,11,-6"}, 0, THREE_123, ""},
+    {"EachPattern",
+     {"1,-6,11,-6", "1,0,-3,2", "1,-3,3,-1", "1,0,0,-8"},
+     0,
+     THREE_123 + DOUBLE_1 + TRIPLE_1 + COMPLEX_2,
+     ""},
+    // A minus sign before a digit or a point is the sign of a.
+    {"NegativeLeadingCoefficient", {"-1,6,-11,6"}, 0, THREE_123, ""},
+    {"NegativeFractionLeading",
+     {"-.5,0,0,0.5"},
+     0,
+     "1 real and 2 complex roots:\nx1  = 1\nx2,3=-0.5 +/- i * 0.8660254\n",
+     ""},
+    {"SpacesAndTabsAsAtThePrompt", {" 1 , -6,\t11 ,-6 "}, 0, THREE_123, ""},
+    // Each refusal of the dialogue, as one line on standard error in its place; the equations
+    // around it are still solved, and the status says that one was refused.
+    {"Refusals",
+     {"1,2", "1,-6,11,-6", "0,1,2,3", "1,x,3,4", "1e39,0,0,1", "1e-50,1,1,1", "1,1e7,1,1",
+      LONG_LINE, "1,0,0,-8"},
+     1,
+     THREE_123 + COMPLEX_2,
+     "cubic: 1,2: " + count(2) + "\n" +                        //
+         "cubic: 0,1,2,3: a=0 : use program KWADRA\n" +        //
+         "cubic: 1,x,3,4: Value 2 is not a number.\n" +        //
+         "cubic: 1e39,0,0,1: Value 1 is too large.\n" +        //
+         "cubic: 1e-50,1,1,1: Value 1 is too close to 0.\n" +  //
+         "cubic: 1,1e7,1,1: coefficients out of range\n" +     //
+         "cubic: " + LONG_SHOWN + ": " + TOO_LONG + "\n"},
+    // The line is named as the dialogue echoes it: typed bytes cannot act on the terminal.
+    {"ControlBytesShownInCaretForm",
+     {"1,\x1b[2J,3,4\t"},
+     1,
+     "",
+     "cubic: 1,^[[2J,3,4^I: Value 2 is not a number.\n"},
+    {"EmptyArgument", {""}, 1, "", "cubic: : " + count(0) + "\n"},
+    {"Words",
+     {"extra", "args"},
+     1,
+     "",
+     "cubic: extra: " + count(1) + "\ncubic: args: " + count(1) + "\n"},
+    // Behind "--" nothing is an option.
+    {"OptionBehindDoubleDash", {"--", "--help"}, 1, "", "cubic: --help: " + count(1) + "\n"},
+    {"SecondDoubleDash", {"--", "--"}, 1, "", "cubic: --: " + count(1) + "\n"},
+
+    // ---- "-": the lines of standard input, in the place of the "-".
+    {"StandardInput",
+     {"-"},
+     1,
+     THREE_123 + COMPLEX_2 + DOUBLE_1,
+     "cubic: 1,2: " + count(2) + "\ncubic: 0,1,2,3: a=0 : use program KWADRA\n",
+     // Blank lines are skipped, a carriage return before the line end is dropped, and a last
+     // line without a line end is still a line.
+     "1,-6,11,-6\n\n \t \n1,0,0,-8\r\n1,2\n\r\n0,1,2,3\n1,0,-3,2"},
+    {"StandardInputBetweenArguments",
+     {"1,0,0,-8", "-", "1,-3,3,-1"},
+     0,
+     COMPLEX_2 + THREE_123 + DOUBLE_1 + TRIPLE_1,
+     "",
+     "1,-6,11,-6\n1,0,-3,2\n"},
+    // The input is read once: a second "-" finds it ended.
+    {"StandardInputTwice", {"-", "-"}, 0, THREE_123, "", "1,-6,11,-6\n"},
+    {"StandardInputBehindDoubleDash", {"--", "-"}, 0, THREE_123, "", "1,-6,11,-6\n"},
+    {"EmptyInput", {"-"}, 0, "", "", ""},
+    {"DialogueAnswersAreNoEquations",
+     {"-"},
+     1,
+     "",
+     "cubic: 0,1,2,3: a=0 : use program KWADRA\ncubic: n: " + count(1) + "\n"},
+    // A line over the limit is refused even when all that is kept of it is blank.
+    {"LongBlankLine",
+     {"-"},
+     1,
+     THREE_123,
+     "cubic: " + std::string(1000, ' ') + "...: " + TOO_LONG + "\n",
+     std::string(5000, ' ') + "1,2,3,4\n1,-6,11,-6\n"},
+    {"LongLineFromInput",
+     {"-"},
+     1,
+     THREE_123,
+     "cubic: " + LONG_SHOWN + ": " + TOO_LONG + "\n",
+     LONG_LINE + "\n1,-6,11,-6\n"},
 };
 
 class CommandLine : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLine, GivesItsStatusOutputAndErrors) {
   const Case& c = GetParam();
-  const testing::Finished ran = run_with(c.arguments, INPUT);
+  const testing::Finished ran = run_with(c.arguments, c.input);
   EXPECT_EQ(ran.status, c.status);
   if (c.output == HELP) {
     EXPECT_EQ(ran.output, run_with({"--help"}, "").output);
@@ -154,10 +262,27 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::ValuesIn(CASES),
 // that fit an 80-column terminal.
 TEST(CommandLine, HelpNamesTheKeysTheStatusesAndTheManual) {
   const testing::Finished ran = run_with({"--help"}, "");
-  for (const char* part :
-       {"a*x^3 + b*x^2 + c*x + d = 0", "keyboard", "pipe", "Y or y", "N or n", "Ctrl-D", "Ctrl-C",
-        "Ctrl-Z", "-h, --help", "--version", "0 when", "1 when the output cannot be written",
-        "2 for an unknown argument", "128+n", "man cubic"}) {
+  for (const char* part : {"a*x^3 + b*x^2 + c*x + d = 0",
+                           "keyboard",
+                           "pipe",
+                           "Y or y",
+                           "N or n",
+                           "Ctrl-D",
+                           "Ctrl-C",
+                           "Ctrl-Z",
+                           "EQUATION",
+                           "1,-6,11,-6",
+                           "standard input",
+                           "standard error",
+                           "-h, --help",
+                           "--version",
+                           "0 when",
+                           "every equation was solved",
+                           "1 when the output cannot be written",
+                           "an equation was refused",
+                           "2 for an unknown argument",
+                           "128+n",
+                           "man cubic"}) {
     EXPECT_NE(ran.output.find(part), std::string::npos) << "no \"" << part << "\" in the help";
   }
   std::istringstream lines(ran.output);
@@ -178,43 +303,166 @@ TEST(CommandLine, HelpThatCannotBeWrittenEndsWithOneErrorLineAndStatusOne) {
   }
 }
 
-// On a terminal an unknown argument shows its error and nothing else, and the terminal's settings
-// stay as they were: the program ends before the session would take the terminal over.
-TEST(CommandLine, UnknownArgumentLeavesTheTerminalAsItWas) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(terminal, &before), 0);
-
-  EXPECT_EQ(run_on({"--bogus"}, terminal, terminal, terminal), 2);
-
-  termios after{};
-  ASSERT_EQ(tcgetattr(terminal, &after), 0);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(after.c_cflag, before.c_cflag);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
-  // The program has ended, so all it wrote is waiting on the terminal's side already.
-  std::string screen;
-  pollfd ready = {master, POLLIN, 0};
-  char chunk[4096];
-  while (poll(&ready, 1, 200) > 0) {
-    const ssize_t n = read(master, chunk, sizeof chunk);
-    if (n <= 0) {
-      break;
-    }
-    screen.append(chunk, static_cast<std::size_t>(n));
+// Standard output a file that may grow to 100 bytes only (ulimit -f), with SIGXFSZ ignored as a
+// parent may leave it: the first write takes what fits, the next one fails, and the error line
+// names that failure rather than whatever the write that went through left behind.
+TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
+  const int output = memfd_create("output", MFD_CLOEXEC);
+  const int errors = memfd_create("errors", MFD_CLOEXEC);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    dup2(output, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
+    execl(PROGRAM, PROGRAM, "--help", static_cast<char*>(nullptr));
+    _exit(127);
   }
-  // The terminal turns each line end into a carriage return and a line feed.
-  EXPECT_EQ(screen,
-            "cubic: unknown argument '--bogus'\r\nUsage: cubic [-h | --help | --version]\r\n");
-  close(terminal);
-  close(master);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  EXPECT_EQ(exit_status(wait_status), 1);
+  EXPECT_EQ(contents(output), run_with({"--help"}, "").output.substr(0, 100));
+  EXPECT_EQ(contents(errors), "cubic: cannot write the output: File too large\n");
+  close(output);
+  close(errors);
+}
+
+// The same failures for the reports of equations: a full disk ends the program with one line and
+// the status 1, whatever it has written before.
+TEST(CommandLine, ReportsThatCannotBeWrittenEndWithOneErrorLineAndStatusOne) {
+  const int input = memfd_create("input", MFD_CLOEXEC);
+  const std::string lines = repeated("1,-6,11,-6\n", 10000);
+  ASSERT_EQ(write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"1,-6,11,-6"}, std::vector<std::string>{"-"}}) {
+    SCOPED_TRACE(arguments[0]);
+    lseek(input, 0, SEEK_SET);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int errors = memfd_create("errors", MFD_CLOEXEC);
+    EXPECT_EQ(run_on(arguments, input, full, errors), 1);
+    EXPECT_EQ(contents(errors), "cubic: cannot write the output: No space left on device\n");
+    close(full);
+    close(errors);
+  }
+  close(input);
+}
+
+// A reader that goes away ends the reports quietly by SIGPIPE, as it ends the session; a parent
+// that ignores SIGPIPE gets the failed write reported instead.
+TEST(CommandLine, ReportsEndBySigpipeWhenTheReaderGoesAway) {
+  struct Ending {
+    std::vector<std::string> wrapper;
+    std::string errors;
+    int status;
+  };
+  const Ending endings[] = {
+      {{}, "", 128 + SIGPIPE},
+      {{"bash", "-c", "trap '' PIPE; exec \"$0\" \"$@\""},
+       "cubic: cannot write the output: Broken pipe\n",
+       1},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.wrapper.empty() ? "SIGPIPE as a shell leaves it" : "SIGPIPE ignored");
+    testing::PipedRun closing_early;
+    closing_early.arguments = {"-"};
+    closing_early.wrapper = ending.wrapper;
+    closing_early.read_output_up_to = 1000;
+    const testing::Finished ran =
+        testing::run_piped(repeated("1,-6,11,-6\n", 100000), closing_early);
+    EXPECT_EQ(ran.output, repeated(THREE_123, 20).substr(0, 1000));
+    EXPECT_EQ(ran.errors, ending.errors);
+    EXPECT_EQ(ran.status, ending.status);
+  }
+}
+
+// Equations from standard input take the same memory however many lines come and however long
+// they are: each line is kept only up to the limit.
+TEST(CommandLine, StandardInputKeepsMemoryFlat) {
+#ifdef CUBIC_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator and shadow memory say nothing of the program's own";
+#endif
+  // The last report is one that no line before it gives, so that the output ends with it only
+  // once every line has been read.
+  testing::PipedRun hold;
+  hold.arguments = {"-"};
+  hold.hold_input_until = COMPLEX_2;
+  const testing::Finished few =
+      testing::run_piped(repeated("1,-6,11,-6\n", 1000) + "1,0,0,-8\n", hold);
+  const testing::Finished many = testing::run_piped(
+      repeated("1,-6,11,-6\n1,2\n", 100000) + std::string(10 << 20, '7') + "\n1,0,0,-8\n", hold);
+  ASSERT_EQ(few.status, 0);
+  ASSERT_EQ(many.status, 1);
+  ASSERT_EQ(many.output.size(), 100000 * THREE_123.size() + COMPLEX_2.size());
+  ASSERT_GT(few.peak_kib, 0);
+  EXPECT_LE(many.peak_kib, few.peak_kib + 1024) << "few: " << few.peak_kib << " KiB";
+}
+
+// On a terminal the program shows what it would show on a pipe and nothing else, and the
+// terminal's settings stay as they were: an unknown argument ends the program before the session
+// would take the terminal over, and equations, from the arguments or typed, are answered without
+// it (no prompt, no line editor; the terminal's own line mode shows what is typed).
+TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
+  struct OnTerminal {
+    std::vector<std::string> arguments;
+    std::string typed;  // written to the terminal before the program starts
+    int status;
+    std::string screen;  // each line end turned into a carriage return and a line feed
+  };
+  const OnTerminal cases[] = {
+      {{"--bogus"},
+       "",
+       2,
+       "cubic: unknown argument '--bogus'\r\nUsage: cubic [EQUATION | -]...\r\n"
+       "       cubic -h | --help | --version\r\n"},
+      {{"1,-6,11,-6", "1,2"},
+       "",
+       1,
+       "three separate real roots:\r\nx1= 1         x2= 3         x3= 2\r\n"
+       "cubic: 1,2: " +
+           count(2) + "\r\n"},
+      // Ctrl-D on the empty line after the equation ends the input.
+      {{"-"},
+       "1,0,0,-8\n\x04",
+       0,
+       "1,0,0,-8\r\n1 real and 2 complex roots:\r\nx1  = 2\r\nx2,3=-1 +/- i * 1.732051\r\n"},
+  };
+  for (const OnTerminal& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    ASSERT_EQ(write(master, c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+
+    EXPECT_EQ(run_on(c.arguments, terminal, terminal, terminal), c.status);
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal, &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
+    // The program has ended, so all it wrote is waiting on the terminal's side already.
+    std::string screen;
+    pollfd ready = {master, POLLIN, 0};
+    char chunk[4096];
+    while (poll(&ready, 1, 200) > 0) {
+      const ssize_t n = read(master, chunk, sizeof chunk);
+      if (n <= 0) {
+        break;
+      }
+      screen.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(screen, c.screen);
+    close(terminal);
+    close(master);
+  }
 }
 
 }  // namespace

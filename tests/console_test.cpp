@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "console/terminal/output.hpp"
 #include "screen.hpp"
 
 namespace cubic {
@@ -62,21 +61,22 @@ TEST(ConsoleOutput, RunsOfEmptyLinesKeepTheirPlaceAcrossTheOutputBlock) {
   EXPECT_EQ(screen.text(), expected + "\n\n");
 }
 
-// The output block's copy of a text: every size from none to several of its sixteen-byte moves,
-// from each offset of a word, gives exactly the text's bytes and leaves the bytes around it alone.
-TEST(CopyShort, CopiesEverySizeExactlyAndNothingBeyond) {
-  std::string source(120, ' ');
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    source[i] = static_cast<char>('!' + i % 90);
-  }
-  for (std::size_t offset = 0; offset < 8; ++offset) {
-    for (std::size_t size = 0; size <= 100; ++size) {
-      std::string block(140, '#');
-      detail::copy_short(block.data() + 10 + offset, source.data() + offset, size);
-      const std::string expected = std::string(10 + offset, '#') + source.substr(offset, size) +
-                                   std::string(130 - offset - size, '#');
-      ASSERT_EQ(block, expected) << "size " << size << ", offset " << offset;
-    }
+// A number and the spaces to the next zone, written where the block is nearly full or just after
+// the block has gone out, arrive whole, in order, behind the line end counted before them. The
+// block holds 64 KiB; the text before the items ends at every offset across its last bytes.
+TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
+  constexpr std::size_t BLOCK = 64 * 1024;
+  for (std::size_t fill = BLOCK - 48; fill <= BLOCK + 8; ++fill) {
+    Screen screen;
+    Console& console = screen.console();
+    const std::string before(fill, 'a');
+    console.write_text(before, Separator::Adjacent);
+    console.write_text("", Separator::EndLine);
+    console.write_number(-0.87298f, Separator::NextZone);
+    console.write_text("x2=", Separator::Adjacent);
+    console.write_number(6.87298f, Separator::EndLine);
+    ASSERT_EQ(screen.text(), before + "\n-0.87298      x2= 6.87298\n")
+        << "after " << fill << " bytes";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,6 +100,125 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
   EXPECT_EQ(session.finish(), 0);
 }
 
+// After a change of width the terminal has wrapped the line's rows anew: the editor goes up as
+// many rows as the prompt and the text before the cursor fill at the new width and draws them
+// again from there, so that nothing of the old rows stays above. A control character takes two
+// cells (^A), a tab runs to the next multiple of 8; Ctrl-V before either types it. From 80
+// columns to 35; the cursor at the end of the line.
+struct Redraw {
+  const char* name;
+  std::string keys;
+  std::size_t rows_up;
+};
+
+void PrintTo(const Redraw& redraw, std::ostream* out) {
+  *out << redraw.name;
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
+const Redraw REDRAWS[] = {
+    // 40 cells of prompt and 54 of line: 94 cells, two rows above the cursor's.
+    {"PlainLine", "1." + std::string(43, '0') + ",-6,11,-6", 2},
+    // 40 + 2, a tab to 48, 3, a tab to 56, 3, a tab to 64, 2, tabs to 72, 80 and 88: 88 cells.
+    {"Tabs", "1,\x16\t-6,\x16\t11,\x16\t-6\x16\t\x16\t\x16\t", 2},
+    // 40 + 7 + 30 times ^A: 107 cells, three rows up.
+    {"ControlCharacters", "1,2,3,4" + repeated("\x16\x01", 30), 3},
+};
+
+class EditorRedraw : public ::testing::TestWithParam<Redraw> {};
+
+TEST_P(EditorRedraw, GoesUpToThePromptAtTheNewWidth) {
+  const Redraw& redraw = GetParam();
+  TerminalSession::Setup setup;
+  setup.rows = 30;
+  TerminalSession session(setup);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(redraw.keys);
+  session.settle(200);
+  const std::size_t before = session.screen().size();
+  session.resize(35, 30);
+  ASSERT_TRUE(session.wait_for(PROMPT.substr(35))) << "drawn again";
+  session.settle(100);
+  const std::string drawn = session.screen().substr(before);
+  std::size_t ups = 0;
+  for (std::size_t at = 0; (at = drawn.find("\x1b[A", at)) != std::string::npos; at += 3) {
+    ++ups;
+  }
+  EXPECT_EQ(ups, redraw.rows_up);
+  const std::vector<std::string> lines = last_lines(session, redraw.rows_up + 3);
+  EXPECT_EQ(lines[0], "     a*x^3 + b*x^2 + c*x + d = 0") << "no old row above the prompt";
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], PROMPT.substr(0, 35));
+  session.type("\x15\x04");  // Ctrl-U erases the line, Ctrl-D on the empty line ends
+  EXPECT_EQ(session.finish(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, EditorRedraw, ::testing::ValuesIn(REDRAWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The editor's display holds every cell of the window, up to 1000 columns; in a wider window the
+// terminal's own line mode reads the line, where Left is no key but bytes of the line.
+struct WideWindow {
+  const char* name;
+  unsigned short columns;
+  std::string after_the_line;
+};
+
+void PrintTo(const WideWindow& window, std::ostream* out) {
+  *out << window.name;
+}
+
+const WideWindow WIDE_WINDOWS[] = {
+    {"ThousandColumnsAreEdited", 1000, QUESTION},
+    {"ThousandAndOneAreReadAsPlainLines", 1001, "Value 4 is not a number.\r\n"},
+};
+
+class EditorWidth : public ::testing::TestWithParam<WideWindow> {};
+
+TEST_P(EditorWidth, BoundsTheWindowThatIsEdited) {
+  TerminalSession::Setup setup;
+  setup.columns = GetParam().columns;
+  TerminalSession session(setup);
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,6\x1b[D-\r");
+  EXPECT_TRUE(session.wait_for(GetParam().after_the_line));
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 128 + SIGINT);
+  EXPECT_EQ(session.settings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditorWidth, ::testing::ValuesIn(WIDE_WINDOWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The history keeps a line typed twice in a row once: after B, A and A, Up twice calls back B.
+TEST(Editor, HistoryKeepsALineTypedTwiceInARowOnce) {
+  TerminalSession session;
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11\r");
+  ASSERT_TRUE(session.wait_for("(found 3).\r\n" + PROMPT));
+  for (int times = 0; times < 2; ++times) {
+    session.type("2\r");
+    ASSERT_TRUE(session.wait_for("(found 1).\r\n" + PROMPT));
+  }
+  session.type("\x1b[A\x1b[A");
+  ASSERT_TRUE(session.wait_for_last_line(PROMPT + "1,-6,11"));
+  session.type(",-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  std::vector<std::string> solved = {PROMPT + "1,-6,11,-6", ""};
+  solved.insert(solved.end(), ONE_TWO_THREE.begin(), ONE_TWO_THREE.end());
+  EXPECT_EQ(last_lines(session, solved.size()), solved);
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
 // A terminal that reports a window of 65535 x 65535 cells, from the start and while a line is
 // typed: the line is read all the same, and the program stays small.
 TEST(Editor, AHugeWindowTakesLittleMemory) {
@@ -188,6 +308,18 @@ const EditingKey EDITING_KEYS[] = {
     {"ShiftPageUp", after_left("\x1b[5;2~"), UNCHANGED},
     {"CtrlInsert", after_left("\x1b[2;5~"), UNCHANGED},
     {"Vt220F1", after_left("\x1b[11~"), UNCHANGED},
+    {"Vt220F2", after_left("\x1b[12~"), UNCHANGED},
+    {"Vt220F3", after_left("\x1b[13~"), UNCHANGED},
+    {"Vt220F4", after_left("\x1b[14~"), UNCHANGED},
+    {"F7", after_left("\x1b[18~"), UNCHANGED},
+    {"F9", after_left("\x1b[20~"), UNCHANGED},
+    {"Vt220F13", after_left("\x1b[25~"), UNCHANGED},
+    {"Vt220F14", after_left("\x1b[26~"), UNCHANGED},
+    {"Vt220F15", after_left("\x1b[28~"), UNCHANGED},
+    {"Vt220F16", after_left("\x1b[29~"), UNCHANGED},
+    {"Vt220F17", after_left("\x1b[31~"), UNCHANGED},
+    {"Vt220F18", after_left("\x1b[32~"), UNCHANGED},
+    {"Vt220F19", after_left("\x1b[33~"), UNCHANGED},
     {"Vt220F20", after_left("\x1b[34~"), UNCHANGED},
     {"LinuxConsoleF1", after_left("\x1b[[A"), UNCHANGED},
     {"LinuxConsoleF5", after_left("\x1b[[E"), UNCHANGED},
@@ -197,6 +329,12 @@ const EditingKey EDITING_KEYS[] = {
     {"CtrlHome", after_left("\x1b[1;5H"), "-1,-6,11,6"},
     {"Vt220Home", after_left("\x1b[1~"), "-1,-6,11,6"},
     {"RxvtHome", after_left("\x1b[7~"), "-1,-6,11,6"},
+    // The modifiers' range, 2 to 8: Shift alone moves by characters, the others by words.
+    {"ShiftLeftGoesBack", "1,-6,11,-66\x1b[1;2D\x7f", UNCHANGED},
+    {"CtrlAltShiftLeftGoesBackAWord", after_left("\x1b[1;8D"), "1,-6,-11,6"},
+    // End, after Home: the 6 goes at the end again.
+    {"Vt220End", "1,-6,11,-\x1b[H\x1b[4~6", UNCHANGED},
+    {"RxvtEnd", "1,-6,11,-\x1b[H\x1b[8~6", UNCHANGED},
     // The control keys of the README's list.
     {"CtrlBGoesBack", "1,-6,11,6\x02-", UNCHANGED},
     {"CtrlFGoesOn", "1,-6,11,6\x02\x02\x06-", UNCHANGED},

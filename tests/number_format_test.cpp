@@ -57,6 +57,44 @@ TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {
   }
 }
 
+// The layout of seven digits and a power of ten, at magnitudes a Real has and far beyond: the
+// exponent gets as many digits as it needs, the most negative one included.
+TEST(FormatSevenDigits, LaysOutDigitsAndExponentAsForAReal) {
+  struct Case {
+    bool negative;
+    std::uint32_t digits;
+    long exponent;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 0, 0, " 0"},
+      {true, 0, -1000, " 0"},  // zero has no sign
+      {false, 1000000, 0, " 1"},
+      {true, 1234567, 3, "-1234.567"},
+      {false, 1200000, 2, " 120"},
+      {false, 9999999, 6, " 9999999"},
+      {false, 1000000, 7, " 1e+07"},
+      {false, 1000000, -5, " 0.00001"},
+      {true, 2583744, -3, "-0.002583744"},
+      {false, 9999900, -6, " 9.9999e-06"},
+      {true, 1000000, 30, "-1e+30"},
+      {false, 1234567, 99, " 1.234567e+99"},
+      {false, 1234567, 100, " 1.234567e+100"},
+      {true, 1500000, -100, "-1.5e-100"},
+      {false, 1000000, -1000, " 1e-1000"},
+      {true, 7000001, std::numeric_limits<long>::max(),
+       std::numeric_limits<long>::max() == 2147483647 ? "-7.000001e+2147483647"
+                                                      : "-7.000001e+9223372036854775807"},
+      {false, 1000000, std::numeric_limits<long>::min(),
+       std::numeric_limits<long>::min() == -2147483647 - 1 ? " 1e-2147483648"
+                                                           : " 1e-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_seven_digits(c.negative, c.digits, c.exponent), c.text)
+        << "for " << c.digits << "e" << c.exponent;
+  }
+}
+
 // The formatter's own exact arithmetic must give the text of the library's correctly rounded
 // conversion, the rounding of ties and the carry into the next power of ten included (tools/
 // verify_number_format checks every Real). Spread over the cores: every 13th Real from 2^-18 to

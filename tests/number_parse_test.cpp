@@ -29,6 +29,10 @@ TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
       {"-0,0.000,0,0", {-0.0f, 0, 0, 0}},
       {"1e-40,3.4028235e38,-1.4e-45,0.1", {1e-40f, 3.4028235e38f, -1.4e-45f, 0.1f}},
       {"2.00002,1.99998,0.1,1e-6", {2.00002f, 1.99998f, 0.1f, 1e-6f}},
+      // Beyond the fast case of short decimals (a power of ten beyond 22, more than 19 digits),
+      // with blanks before a field and a plus sign.
+      {"1, 1e-30,\t+1e-30,+2", {1, 1e-30f, 1e-30f, 2}},
+      {"+12345678901234567890123,1,1,1", {1.2345679e22f, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     std::array<Real, 4> values{};
@@ -69,6 +73,11 @@ TEST(ParseNumberLine, RefusesLinesThatDoNotHoldFourNumbersAndStoresNothing) {
       {"1,1,1,-0.0000000000000000000000000000000000000000000000001", "Value 4 is too close to 0."},
       {"1,1,1,100000000000000000000000000000000000000000000e-100", "Value 4 is too close to 0."},
       {"1,1e-50,1e39,x", "Value 2 is too close to 0."},  // the first fault is named
+      {"1,+1e39,1,1", "Value 2 is too large."},
+      {"1,1,+1e-50,1", "Value 3 is too close to 0."},
+      // A long mantissa without a point, a negative exponent: 10^50 * 10^-10 is 1E40.
+      {"1,1,1,+1" + std::string(50, '0') + "e-10", "Value 4 is too large."},
+      {"1,1,1,+0." + std::string(60, '0') + "1e10", "Value 4 is too close to 0."},
       {"1,2,3,4" + std::string(30, ' ') + "x,5",
        "Please type 4 numbers separated by commas (found 5)."},
       {"1,2,x,4,5", "Please type 4 numbers separated by commas (found 5)."},  // the count first

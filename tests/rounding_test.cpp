@@ -65,6 +65,7 @@ const Case CASES[] = {
     {"pow(1E6) shows ONE_THIRD > 1/3", real_pow_one_third, 0x49742400, 0x42C80002},
     {"pow of the smallest subnormal", real_pow_one_third, 0x00000001, 0x26A1450D},
     {"pow of the largest Real", real_pow_one_third, 0x7F7FFFFF, 0x54CB3001},
+    {"pow(+inf) is +inf", real_pow_one_third, 0x7F800000, 0x7F800000},
     {"atan(0.0690520033), platform", real_atan, 0x3D8D6B23, 0x3D8D31C3},
     {"atan(-0.0690520033), platform", real_atan, 0xBD8D6B23, 0xBD8D31C3},
     {"cos(1.10046776E19), narrowed double", real_cos, 0x5F18B878, 0x3F7F14BB},

@@ -1,6 +1,10 @@
 // Whole sessions of the program itself, input piped in, the whole output compared exactly.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -276,6 +280,137 @@ TEST(HostileSession, MemoryStaysFlatOverManyBadLines) {
   ASSERT_TRUE(many.output.ends_with(QUESTION + "\n"));
   ASSERT_GT(few.peak_kib, 0);
   EXPECT_LE(many.peak_kib, few.peak_kib + 1024) << "few: " << few.peak_kib << " KiB";
+}
+
+// ---- Input that arrives in pieces ---------------------------------------------------------------
+
+// The input is written in two pieces: the second once the screen ends with `hold_until`, when the
+// program has taken all of the first and waits for more.
+struct PiecedSession {
+  const char* name;
+  std::string first;
+  std::string hold_until;
+  std::string later;
+  std::string screen;
+};
+
+void PrintTo(const PiecedSession& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::string COMPLEX_208 =
+    "1 real and 2 complex roots:\n"
+    "x1  = 2\n"
+    "x2,3=-1 +/- i * 1.732051\n";
+
+const PiecedSession PIECED_SESSIONS[] = {
+    // Piped, ESC is a key like any other: ignored, and the y behind it answers.
+    {"AnswerAfterAnEscapeInTheSecondPiece", "1,-6,11,-6\n", QUESTION, "\x1by\n1,0,0,-8\nn\n",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
+    // What follows the answer on its line is skipped to the line end, a NUL byte included; the
+    // skip comes before the next prompt is written.
+    {"NulInTheRestOfAnAnsweredLine", std::string("1,-6,11,-6\ny\0", 14), "yes\n" + PASS_START,
+     "z,9\n1,0,0,-8\nn\n",
+     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
+    // An over-long line whose first piece is shorter than the limit: the echo shows its first
+    // 1000 characters, the first of them the one that differs.
+    {"OverLongLineInTwoPieces", "8" + std::string(599, '7'), PASS_START + PROMPT,
+     std::string(1400, '7') + "\n1,-6,11,-6\nn\n",
+     PASS_START + PROMPT + "8" + std::string(999, '7') +
+         "...\nThe line is longer than 1000 characters.\n" + PROMPT + "1,-6,11,-6\n\n" +
+         THREE_REAL_123 + "\n" + QUESTION + "no\n"},
+};
+
+class PiecedInput : public ::testing::TestWithParam<PiecedSession> {};
+
+TEST_P(PiecedInput, ShowsTheScreenOfTheWholeInput) {
+  const PiecedSession& session = GetParam();
+  testing::PipedRun pieces;
+  pieces.hold_input_until = session.hold_until;
+  pieces.later_input = session.later;
+  const testing::Finished finished = run_piped(session.first, pieces);
+  EXPECT_EQ(finished.output, session.screen);
+  EXPECT_EQ(finished.errors, "");
+  EXPECT_EQ(finished.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, PiecedInput, ::testing::ValuesIn(PIECED_SESSIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Output gathering ---------------------------------------------------------------------------
+
+struct Traced {
+  int writes;  // write calls to standard output
+  std::string output;
+  int status;
+};
+
+// Runs the program with `input` in a file, so that all of it is at hand from the first read, and
+// counts its write calls to standard output by tracing its system calls.
+Traced run_traced(const std::string& input) {
+  const int input_fd = memfd_create("input", 0);
+  const int output_fd = memfd_create("output", 0);
+  if (input_fd < 0 || output_fd < 0 ||
+      write(input_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    ADD_FAILURE() << "no memory files";
+    return {-1, {}, -1};
+  }
+  lseek(input_fd, 0, SEEK_SET);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input_fd, STDIN_FILENO);
+    dup2(output_fd, STDOUT_FILENO);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);  // the tracer sets its options before the program starts
+    execl(testing::PROGRAM, testing::PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int writes = 0;
+  int pass_on = 0;  // a signal for the program, handed on when it goes on
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on);
+    pass_on = 0;
+    if (waitpid(pid, &status, 0) != pid || WIFEXITED(status) || WIFSIGNALED(status)) {
+      break;
+    }
+    if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+      __ptrace_syscall_info call{};
+      ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call);
+      if (call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_write &&
+          call.entry.args[0] == STDOUT_FILENO) {
+        ++writes;
+      }
+    } else if (WSTOPSIG(status) != SIGTRAP) {  // the SIGTRAP of exec is the tracer's own
+      pass_on = WSTOPSIG(status);
+    }
+  }
+  Traced traced{writes, {}, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+  char chunk[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(output_fd, chunk, sizeof chunk, at);
+    if (got <= 0) {
+      break;
+    }
+    traced.output.append(chunk, static_cast<std::size_t>(got));
+    at += got;
+  }
+  close(input_fd);
+  close(output_fd);
+  return traced;
+}
+
+// With the whole input at hand, the output is gathered until the program waits: the first
+// screen goes out before the first read, and the hundred passes' screens (about 25 KB) in one
+// write at the end.
+TEST(PipedSession, GathersTheOutputOfManyPassesIntoOneWrite) {
+  const std::string one = pass("1,-6,11,-6", THREE_REAL_123);
+  const Traced traced = run_traced(repeated("1,-6,11,-6\ny\n", 99) + "1,-6,11,-6\nn\n");
+  EXPECT_EQ(traced.output, repeated(one + "yes\n", 99) + one + "no\n");
+  EXPECT_EQ(traced.writes, 2);
+  EXPECT_EQ(traced.status, 0);
 }
 
 // ---- Under valgrind -----------------------------------------------------------------------------

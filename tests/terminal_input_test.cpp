@@ -13,16 +13,18 @@
 
 #include "tests/piped_program.hpp"
 #include "tests/terminal_session.hpp"
+#include "tests/terminal_steps.hpp"
 
 namespace cubic {
 namespace {
 
+using testing::ends_as_found;
+using testing::PROMPT;
+using testing::QUESTION;
+using testing::QUESTION_SHOWN;
+using testing::solved_to_the_question;
 using testing::TerminalSession;
 
-const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
-const std::string QUESTION = "Solve another equation? (Y/N) : ";
-// The question as screen_lines gives it: trailing spaces are not part of a screen's row.
-const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
 // The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
 const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
                                              "",
@@ -71,18 +73,13 @@ bool key_mode(const termios& t) {
 // editor shows them as typed and Enter solves them.
 TEST(TerminalInput, KeysTypedAheadAtTheQuestionGoToTheNextPrompt) {
   TerminalSession session;
-  const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,-6,11,-6\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  ASSERT_TRUE(solved_to_the_question(session, "1,-6,11,-6"));
   session.type("y1,0,0,-8\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
-  EXPECT_EQ(session.settings(), before);
+  EXPECT_TRUE(ends_as_found(session, 0));
 }
 
 // A whole session pasted at the first prompt gives the passes that the same text gives piped in:
@@ -95,7 +92,6 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   ASSERT_EQ(piped.status, 0);
 
   TerminalSession session;
-  const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
   ASSERT_TRUE(session.wait_for_key_mode());  // the editor has the terminal
   std::string keys = pasted;
@@ -103,10 +99,9 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
     c = c == '\n' ? '\r' : c;  // a terminal pastes line ends as Enter
   }
   session.type(keys + for_the_shell);
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
-  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()));
-  EXPECT_EQ(session.settings(), before);
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()) + 1);  // and n's Enter
 }
 
 // ---- Terminals left in unusual states -----------------------------------------------------------
@@ -125,7 +120,6 @@ TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
     settings.c_cc[VTIME] = 0;
     tcsetattr(terminal, TCSANOW, &settings);
   });
-  const std::string before = session.settings_at_start();
   ASSERT_TRUE(wait_for_mode(terminal, line_mode));
   session.type("1,-6,");
   usleep(200000);  // a pause while typing does not end the line
@@ -133,7 +127,7 @@ TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
   ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
   ASSERT_TRUE(wait_for_mode(terminal, key_mode));
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
   EXPECT_TRUE(session.piped_output().ends_with(PROMPT +
                                                "\n"
@@ -141,7 +135,6 @@ TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
                                                "x1= 1         x2= 3         x3= 2\n"
                                                "\n" +
                                                QUESTION + "no\n"));
-  EXPECT_EQ(session.settings(), before);
 }
 
 // With the end-of-file character switched off (`stty eof undef` sets it to _POSIX_VDISABLE, which
@@ -153,17 +146,12 @@ TEST(TerminalInput, ADisabledEndOfFileCharacterMatchesNoKey) {
     settings.c_cc[VEOF] = _POSIX_VDISABLE;
     tcsetattr(terminal, TCSANOW, &settings);
   });
-  const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,0,0,-8\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  ASSERT_TRUE(solved_to_the_question(session, "1,0,0,-8"));
   session.type(std::string(1, '\0'));
   EXPECT_EQ(session.settle(300), "");
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
-  EXPECT_EQ(session.settings(), before);
 }
 
 // A terminal that a parent left non-blocking refuses reads with nothing typed and writes while
@@ -173,7 +161,6 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
   TerminalSession session(TerminalSession::Output::Terminal, [](int terminal) {
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
   });
-  const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
   ASSERT_TRUE(session.wait_for_key_mode());
   usleep(100000);
@@ -195,24 +182,44 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
   EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
-  EXPECT_EQ(session.settings(), before);
+}
+
+// With the output elsewhere, a change of the window's size at the question is only noted: the y
+// typed then answers, and Ctrl-D at the next prompt, read by the terminal's own line mode, ends
+// the program.
+TEST(TerminalInput, CtrlDAtThePromptAfterAWindowChangeAtTheQuestionEnds) {
+  int terminal = -1;
+  TerminalSession session(TerminalSession::Output::Pipe, [&terminal](int fd) { terminal = fd; });
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
+  ASSERT_TRUE(wait_for_mode(terminal, key_mode));
+  session.resize(100, 30);
+  usleep(100000);
+  session.type("y");
+  ASSERT_TRUE(wait_for_mode(terminal, line_mode));
+  session.type("\x04");
+  EXPECT_TRUE(ends_as_found(session, 0));
+  EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
+  EXPECT_TRUE(session.piped_output().ends_with(QUESTION + "yes\n" + std::string(24, '\n') +
+                                               "SOLVE A CUBIC EQUATION\n"
+                                               "     a*x^3 + b*x^2 + c*x + d = 0\n"
+                                               "\n" +
+                                               PROMPT + "\n"));
 }
 
 // A reader of the output that goes away ends the program as it ends a filter in a pipeline: by
 // SIGPIPE, with no message on the terminal, and the terminal as it was found.
 TEST(TerminalInput, AReaderThatGoesAwayEndsTheProgramQuietly) {
   TerminalSession session(TerminalSession::Output::Pipe);
-  const std::string before = session.settings_at_start();
   session.type("1,-6,11,-6\r");
   ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.close_piped_output();
   session.type("y");
-  EXPECT_EQ(session.finish(), 128 + SIGPIPE);
+  EXPECT_TRUE(ends_as_found(session, 128 + SIGPIPE));
   EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
-  EXPECT_EQ(session.settings(), before);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ constexpr const char* CONTINUED_LINE = "cubic\n";
     }
     const rlimit no_core{0, 0};  // a program ended by a fault signal writes no core file here
     setrlimit(RLIMIT_CORE, &no_core);
+    if (setup.in_program) {
+      setup.in_program();
+    }
     execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -31,6 +31,9 @@ class TerminalSession {
     std::string terminal_type = "vt100";
     std::vector<int> ignored_signals;
     std::function<void(int terminal)> prepare;
+    // Called in the program's own process just before it starts, to set what it inherits (its
+    // environment, its resource limits).
+    std::function<void()> in_program;
   };
 
   explicit TerminalSession(Output output = Output::Terminal,

@@ -9,24 +9,25 @@
 #include <vector>
 
 #include "tests/terminal_session.hpp"
+#include "tests/terminal_steps.hpp"
 
 namespace cubic {
 namespace {
 
+using testing::ends_as_found;
+using testing::PROMPT;
+using testing::QUESTION;
+using testing::QUESTION_SHOWN;
+using testing::solved_to_the_question;
 using testing::TerminalSession;
 
-const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
-const std::string QUESTION = "Solve another equation? (Y/N) : ";
-// The question as screen_lines shows it: the space at its end does not show.
-const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
 // What the job-control shell of the session writes when the program stops and goes on.
 const std::string STOPPED = "[1]+  Stopped  cubic";
 const std::string CONTINUED = "cubic";
 
 TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   TerminalSession session;
-  const std::string before = session.settings_at_start();
-  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(session.settings_at_start().empty());
   ASSERT_TRUE(session.wait_for(PROMPT));
   session.type("1,-6,11,-6\r");  // Enter sends a carriage return; the terminal makes it a line end
   ASSERT_TRUE(session.wait_for("x1= 1         x2= 3         x3= 2\r\n\r\n" + QUESTION));
@@ -41,10 +42,42 @@ TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   ASSERT_TRUE(session.wait_for("a=0 : use program KWADRA\r\n\r\n" + QUESTION));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
-  EXPECT_EQ(session.settings(), before);
 }
+
+// A key that sends a sequence, pressed at the question: the whole sequence is taken and answers
+// nothing, and the n typed right behind it, in the same burst, ends the program.
+struct SequenceKey {
+  const char* name;
+  const char* keys;
+};
+
+void PrintTo(const SequenceKey& key, std::ostream* out) {
+  *out << key.name;
+}
+
+const SequenceKey SEQUENCE_KEYS[] = {
+    {"Up", "\x1b[A"},               // CSI and a final byte
+    {"CtrlUp", "\x1b[1;5A"},        // CSI with parameters: a modifier
+    {"Ss3Up", "\x1bOA"},            // SS3
+    {"Delete", "\x1b[3~"},          // CSI, a number and a tilde
+    {"LinuxConsoleF1", "\x1b[[A"},  // CSI, a second [ and a letter
+    {"F1", "\x1bOP"},
+};
+
+class QuestionSequence : public ::testing::TestWithParam<SequenceKey> {};
+
+TEST_P(QuestionSequence, AnswersNothingAndTheNBehindItEnds) {
+  TerminalSession session;
+  ASSERT_TRUE(solved_to_the_question(session, "1,0,0,-8"));
+  session.type(std::string(GetParam().keys) + "n");
+  EXPECT_TRUE(ends_as_found(session, 0));
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionSequence, ::testing::ValuesIn(SEQUENCE_KEYS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Line editing -------------------------------------------------------------------------------
 
@@ -65,11 +98,7 @@ TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
       PROMPT + "1,-6,12,-8", "", "three identical real roots:", "x1=x2=x3= 2", "", QUESTION_SHOWN,
   };
   TerminalSession session;
-  const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,-6,11,-6\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  ASSERT_TRUE(solved_to_the_question(session, "1,-6,11,-6"));
   session.type("y");
   ASSERT_TRUE(session.wait_for(PROMPT));
 
@@ -95,20 +124,18 @@ TEST(Terminal, EditsTheLineAndRecallsEarlierLinesOfTheRun) {
 
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
-  EXPECT_EQ(session.settings(), before);
+  EXPECT_TRUE(ends_as_found(session, 0));
 }
 
 // With the output going elsewhere (`cubic > file`), the typed line is left to the terminal's own
 // line mode, which shows it where the person types; the editor would draw it into the file.
 TEST(Terminal, WithTheOutputElsewhereTheTerminalEchoesTheLine) {
   TerminalSession session(TerminalSession::Output::Pipe);
-  const std::string before = session.settings_at_start();
   session.type("1,-6,11,-6\r");
   ASSERT_TRUE(session.wait_for("1,-6,11,-6\r\n"));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_EQ(session.screen(), "1,-6,11,-6\r\n");
   EXPECT_EQ(session.piped_output(), std::string(24, '\n') +
                                         "SOLVE A CUBIC EQUATION\n"
@@ -119,7 +146,6 @@ TEST(Terminal, WithTheOutputElsewhereTheTerminalEchoesTheLine) {
                                         "x1= 1         x2= 3         x3= 2\n"
                                         "\n" +
                                         QUESTION + "no\n");
-  EXPECT_EQ(session.settings(), before);
 }
 
 // ---- Suspending with Ctrl-Z ---------------------------------------------------------------------
@@ -151,17 +177,13 @@ TEST(Terminal, CtrlZAtThePromptKeepsTheLineBeingTyped) {
       (std::vector<std::string>{CONTINUED, PROMPT + "1,-6,11,-6", "", "three separate real roots:",
                                 "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
-  EXPECT_EQ(session.settings(), before);
+  EXPECT_TRUE(ends_as_found(session, 0));
 }
 
 TEST(Terminal, CtrlZAtTheQuestionAsksAgainAndReadsSingleKeys) {
   TerminalSession session;
   const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,0,0,-8\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  ASSERT_TRUE(solved_to_the_question(session, "1,0,0,-8"));
   const std::string keys = session.settings();
   session.type("\x1a");
   ASSERT_TRUE(session.wait_until_stopped());
@@ -174,9 +196,8 @@ TEST(Terminal, CtrlZAtTheQuestionAsksAgainAndReadsSingleKeys) {
   EXPECT_EQ(session.last_screen_lines(4),
             (std::vector<std::string>{QUESTION_SHOWN, STOPPED, CONTINUED, QUESTION_SHOWN}));
   session.type("n");
-  EXPECT_EQ(session.finish(), 0);
+  EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
-  EXPECT_EQ(session.settings(), before);
 }
 
 // ---- Ending -------------------------------------------------------------------------------------
@@ -212,7 +233,6 @@ class TerminalEnding : public ::testing::TestWithParam<Ending> {};
 TEST_P(TerminalEnding, LeavesTheTerminalAsItWasFound) {
   const Ending& ending = GetParam();
   TerminalSession session;
-  const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
   if (ending.at_question) {
     session.type("1,0,0,-8\r");
@@ -227,11 +247,10 @@ TEST_P(TerminalEnding, LeavesTheTerminalAsItWasFound) {
   } else {
     session.send_signal(ending.signal_number);
   }
-  EXPECT_EQ(session.finish(), ending.status);
+  EXPECT_TRUE(ends_as_found(session, ending.status));
   EXPECT_EQ(session.ending_signal(), ending.status > 128 ? ending.status - 128 : 0)
       << "a signal ends the program by itself, for the parent to see";
   EXPECT_TRUE(session.screen().ends_with("\r\n")) << "the line is ended";
-  EXPECT_EQ(session.settings(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TerminalEnding, ::testing::ValuesIn(ENDINGS),
@@ -241,17 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Endings, TerminalEnding, ::testing::ValuesIn(ENDINGS),
 // the terminal restored, rather than leave it waiting to end the line.
 TEST(Terminal, ASignalEndsTheProgramInTheMiddleOfItsOutput) {
   TerminalSession session;
-  const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type("1,-6,11,-6\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
+  ASSERT_TRUE(solved_to_the_question(session, "1,-6,11,-6"));
   session.type("\x13y");  // Ctrl-S stops the output; y starts the next pass
   ASSERT_TRUE(session.wait_until_writing());
   session.send_signal(SIGTERM);
-  EXPECT_EQ(session.finish(), 128 + SIGTERM);
+  EXPECT_TRUE(ends_as_found(session, 128 + SIGTERM));
   EXPECT_EQ(session.ending_signal(), SIGTERM);
-  EXPECT_EQ(session.settings(), before);
 }
 
 }  // namespace

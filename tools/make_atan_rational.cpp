@@ -15,8 +15,9 @@
 // (atan.cpp says why), and set 2, a copy of set 1, for infinities and NaNs. Each coefficient is
 // the double nearest to its value.
 //
-// Build and run: g++ -std=c++20 tools/make_atan_rational.cpp -lmpfr -o /tmp/make_atan_rational &&
-//                /tmp/make_atan_rational > console/arithmetic/atan_rational.hpp
+// Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
+// what this writes. To write it anew:
+//   build/tools/make_atan_rational > console/arithmetic/atan_rational.hpp
 #include <mpfr.h>
 
 #include <cstdio>

@@ -25,8 +25,9 @@
 // t_7 (7/4 D^2 d^5 - 7/8 D^4 d^3 + 7/64 D^6 d), within |t_7| D^7 / 64 < 2^-69.7, and within
 // |t_7| D^6 7/64 |d| < 2^-59.5 |d| near d = 0. The terms from d^8 on stay below 2^-74.
 //
-// Build and run: g++ -std=c++20 tools/make_cos_reduction_table.cpp -lmpfr -o /tmp/make_table &&
-//                /tmp/make_table > console/arithmetic/cos_reduction_table.hpp
+// Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
+// what this writes. To write it anew:
+//   build/tools/make_cos_reduction_table > console/arithmetic/cos_reduction_table.hpp
 #include <mpfr.h>
 
 #include <cstdio>

@@ -10,8 +10,9 @@
 //   BINOMIAL     binom(a, k) for k = 1 to 6: (1 + h)^a = 1 + sum of binom(a, k) h^k;
 // each the double nearest to its exact value, from MPFR at 256 bits.
 //
-// Build and run: g++ -std=c++20 tools/make_pow_one_third_table.cpp -lmpfr -o /tmp/make_table &&
-//                /tmp/make_table > console/arithmetic/pow_one_third_table.hpp
+// Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
+// what this writes. To write it anew:
+//   build/tools/make_pow_one_third_table > console/arithmetic/pow_one_third_table.hpp
 #include <mpfr.h>
 
 #include <cmath>

@@ -67,8 +67,8 @@ double clamp_magnitude(double x) {
   return -LARGEST > v ? -LARGEST : v;
 }
 
-// The kernel, inlined into real_atan; fast_double_atan below is the same for the proof tool.
-[[gnu::always_inline]] inline double atan_kernel(Real x) {
+// The kernel of real_atan; fast_double_atan below is the same for the proof tool.
+inline double atan_kernel(Real x) {
   const auto bits = std::bit_cast<std::uint32_t>(x);
   // The coefficient set (atan_rational.hpp): 0 below 1, 1 from 1 on, 2 for infinities and NaNs,
   // as the bits of |x| plus 2^23 reach 2^30 at |x| = 1 and 2^31 at infinity.

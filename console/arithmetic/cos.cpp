@@ -84,7 +84,7 @@ constexpr bool symmetric_about_zero() {
 }
 static_assert(symmetric_about_zero(), "c_j at the point -k pi/256 must be (-1)^j c_j at k pi/256");
 
-[[gnu::always_inline]] inline double cos_at(Reduced r) {
+inline double cos_at(Reduced r) {
   const auto& c = COEFFICIENTS.c;
   const unsigned k = r.index;
   const double d = r.d;
@@ -157,7 +157,7 @@ Whole round_to_whole(double v) {
   return {shifted - ROUNDING_SHIFT, static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted))};
 }
 
-[[gnu::always_inline]] inline Reduced cody_waite_short(double x) {
+inline Reduced cody_waite_short(double x) {
   const Whole k = round_to_whole(x * TWO_FIFTY_SIX_OVER_PI);
   const double d = (x - k.value * PI_OVER_256_TWO_PARTS[0]) - k.value * PI_OVER_256_TWO_PARTS[1];
   return {d, k.low_bits & POINTS_MASK};
@@ -218,7 +218,7 @@ double cos_large(Real x) {
       payne_hanek(a, static_cast<int>(std::bit_cast<std::uint32_t>(real_abs(x)) >> 23) - 150));
 }
 
-[[gnu::always_inline]] inline double cos_short(Real x) {  // |x| <= 128
+inline double cos_short(Real x) {  // |x| <= 128
   return cos_at(cody_waite_short(x));
 }
 

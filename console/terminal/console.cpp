@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "console/terminal/line_editor.hpp"
 #include "console/terminal/number_format.hpp"
@@ -42,27 +43,55 @@ void skip_escape_sequence(detail::Input& input) {
   }
 }
 
+// Memory that cannot be had, wherever it is asked for, ends the program with a line that says so
+// and the terminal as it was found. Set before any Console takes its blocks.
+[[maybe_unused]] const std::new_handler PREVIOUS_NEW_HANDLER =
+    std::set_new_handler(detail::fail_memory);
+
+// Readies the handlers and, when the input is a terminal, the terminal, each step on the one
+// before: the handlers that put the terminal back are in place before anything of it is saved or
+// changed; its settings are saved before the editor starts, so that they are the ones the program
+// found; and it is kept quiet between reads only once the editor has started from them. The
+// editor, given when both descriptors are a terminal, is what this returns: without a terminal to
+// draw on, it would show the typed line to a file or a pipe instead of the person, and then the
+// terminal's own line mode reads the line, as it always has.
+std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail::Input& input,
+                                                  const detail::ScreenLine& screen) {
+  detail::install_handlers_once();
+  detail::watch_screen(screen);
+  if (!input_is_terminal) {
+    return nullptr;
+  }
+  detail::save_terminal_settings(input.fd());
+  if (!screen.is_terminal()) {
+    return nullptr;
+  }
+  auto editor = std::make_unique<detail::LineEditor>(input, input.fd(), screen.fd());
+  detail::keep_terminal_quiet();
+  detail::enter_mode_between_reads();
+  return editor;
+}
+
 }  // namespace
 
 Console::Console(int input_fd, int output_fd)
     : input_is_terminal_(isatty(input_fd) == 1),
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
-      input_(input_fd, output_) {
+      input_(input_fd, output_),
+      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
+}
+
+// Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
+// failed write, SIGPIPE included, ends the program as it does there.
+Console::Console(int input_fd, int output_fd, ReportsOnly)
+    : input_is_terminal_(false),
+      screen_(output_fd, isatty(output_fd) == 1),
+      output_(screen_),
+      input_(input_fd, output_) {
   detail::install_handlers_once();
   detail::watch_screen(screen_);
-  if (input_is_terminal_) {
-    detail::save_terminal_settings(input_fd);
-  }
-  // The settings are saved before the editor starts, so that they are the ones the program found.
-  // Without a terminal to draw on, the editor would show the typed line to a file or a pipe
-  // instead of the person: then the terminal's own line mode reads the line, as it always has.
-  if (input_is_terminal_ && screen_.is_terminal()) {
-    editor_ = std::make_unique<detail::LineEditor>(input_, input_fd, output_fd);
-    detail::keep_terminal_quiet();
-    detail::enter_mode_between_reads();
-  }
 }
 
 Console::~Console() {
@@ -72,16 +101,10 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
-// varying size follows.
 void Console::write_number(Real value, Separator separator) {
-  const std::size_t column = column_;
-  std::size_t length = 0;
-  output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
-    length = detail::format_number(value, at);
-    return length;
-  });
-  end_item(column + length, separator);
+  char text[detail::NUMBER_TEXT_ROOM];
+  const std::size_t length = detail::format_number(value, text);
+  write_text(std::string_view(text, length), separator);
 }
 
 void Console::flush() {
@@ -110,6 +133,19 @@ std::string read_number_line(std::string_view line, std::span<Number> numbers) {
     return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
   }
   return parse_numbers(line, numbers);
+}
+
+bool Console::read_line(std::string& line) {
+  return input_.take_line(line) != detail::LineEnd::Nothing;
+}
+
+std::string shown_line(std::string_view line) {
+  const bool cut = line.size() > detail::MAX_LINE_LENGTH;
+  std::string shown = detail::printable(cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line);
+  if (cut) {
+    shown += "...";
+  }
+  return shown;
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
@@ -206,7 +242,8 @@ std::string Console::read_key() {
   } else {
     byte = input_.next_byte();
   }
-  key_line_open_ = byte >= 0 && byte != '\n';
+  key_line_open_ = byte >= 0 && byte != '\n' && byte != '\r';
+  answer_key_ = byte;
   if (byte < 0) {
     end_program();
   }
@@ -230,21 +267,31 @@ int Console::read_terminal_key() {
 }
 
 // What follows the key that answered the question on its line is not a coefficient line. From a
-// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is the line end
-// that came with the key, as when "y" and Enter are pasted; any other key typed ahead is meant
-// for the prompt and shown there.
+// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is what came
+// right behind the key as part of the answer: the rest of "yes" after a y, in either case, and
+// the line end (CR, LF or CR LF), as when "yes" and Enter are typed or "y" and a line end pasted.
+// Any other key typed ahead is meant for the prompt and shown there.
 void Console::skip_after_key() {
   if (!input_is_terminal_) {
     input_.skip_rest_of_line();
-  } else if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
+    return;
+  }
+  if (answer_key_ == 'y' || answer_key_ == 'Y') {
+    for (const char letter : std::string_view("es")) {
+      if (!input_.take_waiting(letter) &&
+          !input_.take_waiting(static_cast<char>(letter - 'a' + 'A'))) {
+        break;
+      }
+    }
+  }
+  if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
     input_.take_waiting('\n');
   }
 }
 
 void Console::end_program() {
-  if (key_line_open_ && input_is_terminal_) {
-    skip_after_key();  // the line end after "n" is not a command for the shell
-  }
+  // At a terminal nothing after the answer key is read: like any program that answers on one key,
+  // this one leaves what was typed behind it to the shell.
   if (column_ != 0) {
     apply_separator(Separator::EndLine);
   }

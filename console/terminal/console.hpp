@@ -40,15 +40,18 @@ class LineEditor;
 class Console {
  public:
   Console(int input_fd, int output_fd);
+  // A console for the reports alone, without the dialogue: it writes to `output_fd`, takes plain
+  // lines from `input_fd` only through read_line, and leaves a terminal on either as it is (no
+  // mode, no echo, no editor), so that equations given to a script are answered on a terminal too.
+  // Failed writes end the program as they do in the dialogue.
+  struct ReportsOnly {};
+  Console(int input_fd, int output_fd, ReportsOnly);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
   ~Console();
 
-  // Always inline, as the output items are most of a piped session's work: a fixed text is then
-  // copied with its size known, and the separator is known too (left to itself, the compiler kept
-  // a called copy for the solver's reports). The column is read before the bytes are stored, for
-  // the reason given at Output::put.
-  [[gnu::always_inline]] void write_text(std::string_view text, Separator separator) {
+  // The column is read before the bytes are stored, for the reason given at Output::put.
+  void write_text(std::string_view text, Separator separator) {
     const std::size_t column = column_ + text.size();
     if (!text.empty()) {  // the empty text of an empty line adds only its line end
       output_.put(text);
@@ -77,6 +80,11 @@ class Console {
     take_numbers(prompt, numbers);
   }
 
+  // For a console of reports alone: takes the next line of the input into `line` as Input does
+  // (no line end, at most one byte over detail::MAX_LINE_LENGTH kept), writing out the gathered
+  // output before it waits; false when the input has ended.
+  bool read_line(std::string& line);
+
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
   // ends.
   std::string read_key();
@@ -98,7 +106,7 @@ class Console {
   void echo_line(std::string_view line);
   void apply_separator(Separator separator) { end_item(column_, separator); }
   // Applies the separator behind an item that ends at `column`.
-  [[gnu::always_inline]] void end_item(std::size_t column, Separator separator) {
+  void end_item(std::size_t column, Separator separator) {
     switch (separator) {
       case Separator::Adjacent:
         column_ = column;
@@ -116,6 +124,8 @@ class Console {
     }
   }
 
+  // Made in this order, each from those above it: the output writes to the screen, the input
+  // writes the output out before it waits, and the editor reads from the input.
   bool input_is_terminal_;
   detail::ScreenLine screen_;  // the output's screen, as the output and the line editor leave it
   detail::Output output_;
@@ -123,12 +133,17 @@ class Console {
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
+  int answer_key_ = -1;         // the last key read at the question
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
 // Reads a coefficient line as the console does: a line longer than detail::MAX_LINE_LENGTH is
 // refused before its numbers are read; otherwise as parse_numbers.
 std::string read_number_line(std::string_view line, std::span<Number> numbers);
+
+// A typed line as the console echoes it: bytes that are not printable in the echo's form, and a
+// line longer than detail::MAX_LINE_LENGTH cut there, with "..." behind.
+std::string shown_line(std::string_view line);
 
 // The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
 // Inline and by hand: the texts searched are a few characters, which the library's search would

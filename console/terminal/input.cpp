@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/terminal/output.hpp"
+#include "console/terminal/signals.hpp"
 
 namespace cubic::detail {
 
@@ -41,7 +42,11 @@ bool Input::fill(bool wait) {
       }
       return false;
     }
-    // End of input, or an input that cannot be read any more (a terminal that hung up).
+    // A read that fails is an error (a directory, a closed descriptor), except at a terminal that
+    // hung up, whose input has simply ended, as it has when the read gives nothing.
+    if (got < 0 && !(errno == EIO && read_size_ == 1)) {
+      fail_input(errno);
+    }
     ended_ = true;
     return false;
   }

@@ -4,11 +4,14 @@
 
 #include <histedit.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -76,6 +79,7 @@ bool with_ctrl_or_alt(int modifier) {
 }
 
 const char* const IGNORE = "cubic-ignore";
+const char* const INSERT_KEY = "cubic-insert-key";
 
 // A capability string without its padding ("$<5>"), which a terminal today does not need.
 std::string without_padding(const char* text) {
@@ -125,8 +129,47 @@ bool LineEditor::usable() {
   }
   if (!started_) {
     started_ = true;
-    ready_ = start();
+    ready_ = start_with_room();
   }
+  return ready_;
+}
+
+// libedit does not survive every allocation that fails while it starts, and its reading of the
+// terminal's description takes far more stack than the rest of the program (below about 128 KiB
+// it overflows). So it starts only when the memory its display may take can be had, and on a
+// thread of its own whose stack is known to be large enough, whatever the limit of the program's
+// own stack; with neither the terminal's own line mode reads the line. The signals go to the
+// program's own thread, which waits meanwhile.
+bool LineEditor::start_with_room() {
+  void* room = std::malloc(START_ROOM);
+  if (room == nullptr) {
+    return false;
+  }
+  std::free(room);
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    return false;
+  }
+  pthread_attr_setstacksize(&attributes, START_STACK);
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pthread_t thread;
+  const bool created = pthread_create(
+                           &thread, &attributes,
+                           [](void* editor) -> void* {
+                             auto& self = *static_cast<LineEditor*>(editor);
+                             self.ready_ = self.start();
+                             return nullptr;
+                           },
+                           this) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (!created) {
+    return false;
+  }
+  pthread_join(thread, nullptr);
   return ready_;
 }
 
@@ -160,7 +203,10 @@ bool LineEditor::start() {
   bind_keys();
   // libedit puts the terminal into a line mode with echo when it starts and after each line;
   // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
-  el_set(editor_, EL_SETTY, "-x", "-echo", nullptr);
+  // In both of its modes a carriage return stays one, so that a pasted CR LF can be told from
+  // two line ends.
+  el_set(editor_, EL_SETTY, "-x", "-echo", "-icrnl", nullptr);
+  el_set(editor_, EL_SETTY, "-d", "-icrnl", "-inlcr", nullptr);
   enter_mode_between_reads();
   return true;
 }
@@ -171,31 +217,46 @@ bool LineEditor::start() {
 // Ctrl-U erases up to the cursor and Ctrl-W the word before it, as in most line editors.
 void LineEditor::bind_keys() {
   el_set(editor_, EL_ADDFN, IGNORE, "Does nothing", &LineEditor::ignore_key);
-  auto bind = [this](const std::string& keys, const char* action) {
+  el_set(editor_, EL_ADDFN, INSERT_KEY, "Inserts the key after ESC", &LineEditor::insert_key);
+  // rxvt, and xterm told to, sends Alt with a key that sends a sequence as ESC and the key's
+  // sequence: each does what the key does with Alt.
+  auto bind = [this](const std::string& keys, const char* action, const char* with_alt) {
     el_set(editor_, EL_BIND, keys.c_str(), action == nullptr ? IGNORE : action, nullptr);
+    const std::string alt_keys = "\033" + keys;
+    el_set(editor_, EL_BIND, alt_keys.c_str(), with_alt == nullptr ? IGNORE : with_alt, nullptr);
   };
   for (const LetterKey& key : LETTER_KEYS) {
-    bind(std::string("\033[") + key.letter, key.action);
-    bind(std::string("\033O") + key.letter, key.action);
+    const char* with_alt = key.by_word != nullptr ? key.by_word : key.action;
+    bind(std::string("\033[") + key.letter, key.action, with_alt);
+    bind(std::string("\033O") + key.letter, key.action, with_alt);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
       const bool by_word = key.by_word != nullptr && with_ctrl_or_alt(modifier);
-      bind("\033[1;" + std::to_string(modifier) + key.letter, by_word ? key.by_word : key.action);
+      const char* action = by_word ? key.by_word : key.action;
+      bind("\033[1;" + std::to_string(modifier) + key.letter, action, action);
     }
   }
   for (const char letter : FUNCTION_LETTERS) {
-    bind(std::string("\033O") + letter, nullptr);
-    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr);  // Linux console
+    bind(std::string("\033O") + letter, nullptr, nullptr);
+    // The Linux console's form
+    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr, nullptr);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind("\033[1;" + std::to_string(modifier) + letter, nullptr);
+      bind("\033[1;" + std::to_string(modifier) + letter, nullptr, nullptr);
     }
   }
-  bind("\033[[E", nullptr);  // F5 on the Linux console
+  bind("\033[[E", nullptr, nullptr);  // F5 on the Linux console
   for (const TildeKey& key : TILDE_KEYS) {
     const std::string start = "\033[" + std::to_string(key.number);
-    bind(start + '~', key.action);
+    bind(start + '~', key.action, key.action);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind(start + ';' + std::to_string(modifier) + '~', key.action);
+      bind(start + ';' + std::to_string(modifier) + '~', key.action, key.action);
     }
+  }
+  // ESC on its own (a person pressing Esc, or Alt sent as ESC) would take the key after it with it;
+  // a character that can be part of a number is typed all the same, so that nothing typed is lost
+  // from a number.
+  for (const char c : std::string_view("0123456789+-.,eE")) {
+    const char keys[] = {'\033', c, '\0'};
+    el_set(editor_, EL_BIND, keys, INSERT_KEY, nullptr);
   }
   el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
   el_set(editor_, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
@@ -228,6 +289,10 @@ LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
   const bool ended = text.ends_with('\n');
   if (ended) {
     text.remove_suffix(1);
+    // A pasted CR LF is one line end, as it is piped in: the LF is not an empty line.
+    if (last_byte_ == '\r') {
+      keys_.take_waiting('\n');
+    }
   }
   line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
   return ended ? LineEnd::Newline : LineEnd::EndOfInput;
@@ -248,6 +313,12 @@ unsigned char LineEditor::ignore_key(EditLine*, int) {
   return CC_NORM;
 }
 
+unsigned char LineEditor::insert_key(EditLine* editor, int key) {
+  const char text[] = {static_cast<char>(key), '\0'};
+  el_insertstr(editor, text);
+  return CC_REFRESH;
+}
+
 // The editor's read of one key. It waits here rather than in read, so that after `fg` and after a
 // change of the window's size the prompt and the line are drawn again before the next key; the
 // signal handlers only note those. Bytes the Console took from the terminal and did not use (a key
@@ -258,6 +329,7 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
   for (;;) {
     if (self.keys_.has_bytes()) {
       const char byte = static_cast<char>(self.keys_.next_byte());
+      self.last_byte_ = byte;
       std::mbstate_t state{};
       if (std::mbrtowc(key, &byte, 1, &state) == 1) {
         return 1;
@@ -272,6 +344,7 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
     char byte = 0;
     const ssize_t got = ::read(self.input_fd_, &byte, 1);
     if (got == 1) {
+      self.last_byte_ = byte;
       // As libedit's own read does: a byte that is no character of the locale (the program sets
       // none, so anything outside ASCII) is dropped.
       std::mbstate_t state{};

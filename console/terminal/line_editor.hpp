@@ -43,11 +43,18 @@ class LineEditor {
   static constexpr unsigned MAX_COLUMNS = 1000;
   static constexpr unsigned MAX_ROWS = 250;
 
+  // What libedit's start is given: the memory its display may take at the largest window, and
+  // the stack its reading of the terminal's description takes, with room to spare.
+  static constexpr std::size_t START_ROOM = 4 * 1024 * 1024;
+  static constexpr std::size_t START_STACK = 1024 * 1024;
+
+  bool start_with_room();
   bool start();
   void bind_keys();
   static char* prompt_of(editline* editor);
   static int read_key(editline* editor, wchar_t* key);
   static unsigned char ignore_key(editline* editor, int key);
+  static unsigned char insert_key(editline* editor, int key);
   void draw_again(bool continued);
   bool follow_window();
   std::size_t cells_before_cursor(std::size_t width) const;
@@ -64,6 +71,7 @@ class LineEditor {
   std::string prompt_;
   bool started_ = false;
   bool ready_ = false;
+  char last_byte_ = 0;  // the last byte given to the editor
 };
 
 }  // namespace cubic::detail

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "console/terminal/wide_integer.hpp"
 
@@ -37,23 +39,88 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The most digits of a long exponent, for the room that lay_out needs.
+constexpr std::size_t LONGEST_EXPONENT = std::numeric_limits<unsigned long>::digits10 + 1;
+
 constexpr std::uint64_t EACH_BYTE = 0x0101010101010101;
+
+// The text is put together in words that hold its first character in the lowest byte, on every
+// machine: stored as they are on a little-endian machine, byte-swapped first on a big-endian one
+// (where the swap is one instruction, or folds into the store).
+void store(char* at, std::uint64_t eight) {
+  if constexpr (std::endian::native == std::endian::big) {
+    eight = __builtin_bswap64(eight);
+  }
+  std::memcpy(at, &eight, 8);
+}
+
+void store(char* at, std::uint32_t four) {
+  if constexpr (std::endian::native == std::endian::big) {
+    four = __builtin_bswap32(four);
+  }
+  std::memcpy(at, &four, 4);
+}
 
 // The two characters of n (0 to 99), the first in the lower byte.
 std::uint64_t pair(unsigned n) {
   std::uint16_t two = 0;
   std::memcpy(&two, DIGIT_PAIRS + 2 * n, 2);
+  if constexpr (std::endian::native == std::endian::big) {
+    two = __builtin_bswap16(two);
+  }
   return two;
-}
-
-void store(char* at, std::uint64_t eight) {
-  std::memcpy(at, &eight, 8);
 }
 
 // The first `whole` (1 to 7) characters, a point, then the others but the last.
 std::uint64_t with_point(std::uint64_t characters, int whole) {
   const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
   return (characters & below) | std::uint64_t{'.'} << (8 * whole) | (characters & ~below) << 8;
+}
+
+// "e+XX" or "e-XX" where |exponent| has more than two digits, which only the exact mode's values
+// have: written digit by digit, as it is rare.
+[[gnu::noinline]] char* write_long_exponent(char* at, bool negative, unsigned long magnitude) {
+  *at++ = 'e';
+  *at++ = negative ? '-' : '+';
+  return std::to_chars(at, at + LONGEST_EXPONENT, magnitude).ptr;
+}
+
+// Writes digits * 10^(exponent - 6), digits in [10^6, 10^7), from `text` on, as format_number lays
+// it out, and gives the end of the text. Room: 9 characters for the digits and the point (the
+// word stores write 8 at a time), and 4 + LONGEST_EXPONENT behind them for an exponent.
+char* lay_out(char* text, std::uint32_t seven, long exponent) {
+  const std::uint32_t high = seven / 10000;  // 100 to 999
+  const std::uint32_t low = seven % 10000;
+  // The seven digits and a '0' behind them.
+  const std::uint64_t digits = ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
+                               pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
+  // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
+  // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
+  const int kept = 8 - std::countl_zero(digits - EACH_BYTE * '0') / 8;
+
+  if (exponent >= 0 && exponent < 7) {
+    // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
+    const int whole = static_cast<int>(exponent) + 1;
+    store(text, with_point(digits, whole));
+    return text + (kept > whole ? kept + 1 : whole);
+  }
+  if (exponent < 0 && exponent >= -5) {
+    const auto zeros = static_cast<int>(-exponent - 1);
+    std::memcpy(text, "0.00000", 8);
+    store(text + 2 + zeros, digits);
+    return text + 2 + zeros + kept;
+  }
+  store(text, with_point(digits, 1));
+  char* const tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": two digits
+  // The magnitude as unsigned, so that the most negative exponent has one too.
+  const unsigned long magnitude = exponent < 0 ? 0 - static_cast<unsigned long>(exponent)
+                                               : static_cast<unsigned long>(exponent);
+  if (magnitude >= 100) {
+    return write_long_exponent(tail, exponent < 0, magnitude);
+  }
+  const std::uint32_t marks = 'e' | (exponent < 0 ? '-' : '+') << 8;
+  store(tail, static_cast<std::uint32_t>(marks | pair(static_cast<unsigned>(magnitude)) << 16));
+  return tail + 4;
 }
 
 // A non-zero magnitude rounded to seven significant digits: digits * 10^(exponent - 6), with
@@ -138,39 +205,8 @@ std::size_t format_number(Real value, char* out) {
     return 2;
   }
   const SevenDigits rounded = seven_digits(magnitude);
-  const int exponent = rounded.exponent;
-
-  // The text is put together in registers, the first character in the lowest byte, and stored
-  // whole: bytes stored one by one and loaded again as a word would wait for each other.
-  static_assert(std::endian::native == std::endian::little, "the first character is the lowest");
-  const auto high = static_cast<std::uint32_t>(rounded.digits / 10000);  // 100 to 999
-  const auto low = static_cast<std::uint32_t>(rounded.digits % 10000);
-  // The seven digits and a '0' behind them.
-  const std::uint64_t digits = ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
-                               pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
-  // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
-  // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
-  const int kept = 8 - std::countl_zero(digits - EACH_BYTE * '0') / 8;
-
-  char* const text = out + 1;
-  if (exponent >= 0 && exponent < 7) {
-    // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
-    const int whole = exponent + 1;
-    store(text, with_point(digits, whole));
-    return 1 + static_cast<std::size_t>(kept > whole ? kept + 1 : whole);
-  }
-  if (exponent < 0 && exponent >= -5) {
-    const int zeros = -exponent - 1;
-    std::memcpy(text, "0.00000", 8);
-    store(text + 2 + zeros, digits);
-    return 1 + static_cast<std::size_t>(2 + zeros + kept);
-  }
-  store(text, with_point(digits, 1));
-  char* const tail = text + (kept > 1 ? kept + 1 : 1);  // "e+07", "e-06", "e-45": two digits
-  const std::uint32_t marks = 'e' | (exponent < 0 ? '-' : '+') << 8;
-  const std::uint64_t exponent_text = marks | pair(exponent < 0 ? -exponent : exponent) << 16;
-  std::memcpy(tail, &exponent_text, 4);
-  return static_cast<std::size_t>(tail + 4 - out);
+  return static_cast<std::size_t>(
+      lay_out(out + 1, static_cast<std::uint32_t>(rounded.digits), rounded.exponent) - out);
 }
 
 std::string format_number(Real value) {
@@ -179,3 +215,16 @@ std::string format_number(Real value) {
 }
 
 }  // namespace cubic::detail
+
+namespace cubic {
+
+std::string format_seven_digits(bool negative, std::uint32_t digits, long exponent) {
+  if (digits == 0) {
+    return " 0";
+  }
+  char text[1 + 9 + 4 + detail::LONGEST_EXPONENT];
+  text[0] = negative ? '-' : ' ';
+  return std::string(text, detail::lay_out(text + 1, digits, exponent));
+}
+
+}  // namespace cubic

@@ -2,9 +2,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "console/arithmetic/real.hpp"
+
+namespace cubic {
+
+// A sign position ('-' or a space), then digits * 10^(exponent - 6) with digits in [10^6, 10^7)
+// (digits 0 for zero, whatever the sign: " 0"), laid out as format_number lays out a Real: in
+// fixed notation when 1E-5 <= magnitude < 1E7, else as d.dddddde+XX or d.dddddde-XX with as many
+// exponent digits as needed (at least two); trailing zeros of the fraction and a bare decimal
+// point are dropped. For values of any magnitude, such as exact roots beyond the Real range.
+std::string format_seven_digits(bool negative, std::uint32_t digits, long exponent);
+
+}  // namespace cubic
 
 namespace cubic::detail {
 

@@ -10,30 +10,6 @@ namespace cubic::detail {
 
 class ScreenLine;
 
-// Copies the bytes of a short text as moves of sixteen bytes, the last overlapping the one before
-// (two overlapping moves of 8 or 4, or single bytes, for fewer), so that a text whose size is known
-// when compiled becomes a few moves. Left to the compiler, a copy of more than 32 bytes or of a
-// bounded size known only at run time became `rep movsb`, whose start-up alone costs more than the
-// whole copy of one of the console's texts.
-[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t size) {
-  if (size >= 16) {
-    for (std::size_t at = 0; at + 16 < size; at += 16) {
-      std::memcpy(to + at, from + at, 16);
-    }
-    std::memcpy(to + size - 16, from + size - 16, 16);
-  } else if (size >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size > 0) {
-    to[0] = from[0];
-    to[size / 2] = from[size / 2];
-    to[size - 1] = from[size - 1];
-  }
-}
-
 // Output not yet written, in a fixed block, so that gathering an item is a copy and no more. It
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
@@ -41,44 +17,27 @@ class Output {
   // Writes to the screen's descriptor and tells the screen what reached it.
   explicit Output(ScreenLine& screen);
 
-  // Gathers bytes, writing out first when full. Always inline: most items are the program's fixed
-  // texts, whose copies then have a size known when compiled. Each size is read before the bytes
-  // are stored and stored after them: a byte store may change any object as far as the compiler
-  // knows, so a size read behind one would be loaded again from memory and wait for the store
-  // before it.
-  [[gnu::always_inline]] void put(std::string_view bytes) {
+  // Gathers bytes, writing out first when full. Each size is read before the bytes are stored and
+  // stored after them: a store of chars may change any object, so a size read behind one would
+  // have to be loaded again from memory after the store.
+  void put(std::string_view bytes) {
     settle();
     const std::size_t size = size_;
     if (bytes.size() > BLOCK_SIZE - size) {
       put_after_flush(bytes);
       return;
     }
-    copy_short(pending_.get() + size, bytes.data(), bytes.size());
+    std::memcpy(pending_.get() + size, bytes.data(), bytes.size());
     size_ = size + bytes.size();
   }
   // A line end is counted and stored with the next item: a run of them, such as the empty lines
   // that clear the screen, then costs one copy rather than a store and a test of the block each.
   void put_line_end() { ++line_ends_; }
-  // `count` spaces, at most SPACES_ROOM, as a copy of fixed size of which `count` bytes stay.
+  // `count` spaces, at most SPACES_ROOM.
   static constexpr std::size_t SPACES_ROOM = 16;
   void put_spaces(std::size_t count) {
     static constexpr char SPACES[SPACES_ROOM + 1] = "                ";
-    put_made(SPACES_ROOM, [count](char* at) {
-      std::memcpy(at, SPACES, SPACES_ROOM);
-      return count;
-    });
-  }
-  // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
-  // them belong to the item.
-  template <typename Make>
-  void put_made(std::size_t room, Make make) {
-    settle();
-    if (room > BLOCK_SIZE - size_) {
-      write_gathered();
-    }
-    const std::size_t size = size_;
-    const std::size_t used = make(pending_.get() + size);
-    size_ = size + used;
+    put(std::string_view(SPACES, count));
   }
   void flush();  // writes out the gathered output
 

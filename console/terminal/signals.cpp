@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "console/terminal/screen_line.hpp"
@@ -203,18 +204,36 @@ void forget_screen(const ScreenLine& screen) {
   g_screen.compare_exchange_strong(watched, nullptr);
 }
 
+namespace {
+
+// Restores the terminal, writes "cubic: " `what` `reason` on standard error and ends with status 1.
+[[noreturn]] void fail_with(std::string_view what, const char* reason) {
+  restore_found_settings();
+  const std::string_view prefix = "cubic: ";
+  [[maybe_unused]] auto written = write(STDERR_FILENO, prefix.data(), prefix.size());
+  written = write(STDERR_FILENO, what.data(), what.size());
+  written = write(STDERR_FILENO, reason, std::strlen(reason));
+  written = write(STDERR_FILENO, "\n", 1);
+  _exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
 void fail_output(int error) {
   restore_found_settings();
   if (error == EPIPE && !g_pipe_signal_ignored_at_start) {
     std::signal(SIGPIPE, SIG_DFL);
     raise_unblocked(SIGPIPE);
   }
-  const char* reason = std::strerror(error);
-  const char prefix[] = "cubic: cannot write the output: ";
-  [[maybe_unused]] auto written = write(STDERR_FILENO, prefix, sizeof prefix - 1);
-  written = write(STDERR_FILENO, reason, std::strlen(reason));
-  written = write(STDERR_FILENO, "\n", 1);
-  _exit(EXIT_FAILURE);
+  fail_with("cannot write the output: ", std::strerror(error));
+}
+
+void fail_input(int error) {
+  fail_with("standard input: ", std::strerror(error));
+}
+
+void fail_memory() {
+  fail_with("", "out of memory");
 }
 
 }  // namespace cubic::detail

@@ -32,4 +32,9 @@ void forget_screen(const ScreenLine& screen);
 // filter in a pipeline, unless SIGPIPE was ignored when the program started.
 [[noreturn]] void fail_output(int error);
 
+// Restore the terminal, report on standard error and end with status 1: a read of the input that
+// failed (not its end), and memory that could not be had.
+[[noreturn]] void fail_input(int error);
+[[noreturn]] void fail_memory();
+
 }  // namespace cubic::detail

@@ -42,6 +42,8 @@ void enter_key_mode() {
   keys.c_lflag &= ~static_cast<tcflag_t>(ECHO);    // the key is not shown
   keys.c_cc[VMIN] = 1;                             // read blocks until one byte has arrived,
   keys.c_cc[VTIME] = 0;                            // with no timer
+  // Enter and a pasted line end arrive as sent, so that CR LF can be told from two line ends.
+  keys.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
   // ISIG stays on, so Ctrl-C, Ctrl-\ and Ctrl-Z still raise their signals, whose handlers restore
   // the terminal. Output processing is untouched, so a line end still returns the carriage.
   tcsetattr(g_terminal_fd, TCSANOW, &keys);

@@ -1,0 +1,144 @@
+// Approximations in long double (64-bit significand, exponents far beyond any root's), from the
+// textbook formulas and a few Newton steps. The searches only start at them.
+#include "exact/approximate.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace cubic::exact {
+
+namespace {
+
+// 10^k for k in [0, 27], exact in long double (5^27 < 2^64).
+constexpr std::array<long double, 28> POWERS_OF_TEN = [] {
+  std::array<long double, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) {
+    powers[k] = powers[k - 1] * 10;
+  }
+  return powers;
+}();
+
+long double times_power_of_ten(long double value, long exponent) {
+  while (exponent > 27) {
+    value *= POWERS_OF_TEN[27];
+    exponent -= 27;
+  }
+  while (exponent < -27) {
+    value /= POWERS_OF_TEN[27];
+    exponent += 27;
+  }
+  return exponent >= 0 ? value * POWERS_OF_TEN[static_cast<std::size_t>(exponent)]
+                       : value / POWERS_OF_TEN[static_cast<std::size_t>(-exponent)];
+}
+
+long double polynomial(const std::array<long double, 4>& p, long double x) {
+  return ((p[0] * x + p[1]) * x + p[2]) * x + p[3];
+}
+
+// Newton steps on the cubic p (p[0] the leading coefficient) from x, kept while they reduce |p|.
+long double polish(const std::array<long double, 4>& p, long double x) {
+  long double value = polynomial(p, x);
+  for (int step = 0; step < 4 && value != 0; ++step) {
+    const long double slope = (3 * p[0] * x + 2 * p[1]) * x + p[2];
+    const long double next = x - value / slope;
+    const long double next_value = polynomial(p, next);
+    if (!std::isfinite(next_value) || std::fabs(next_value) >= std::fabs(value)) {
+      break;
+    }
+    x = next;
+    value = next_value;
+  }
+  return x;
+}
+
+// y^3 + p y + q = 0 with x = y - shift: the equation divided by a and shifted.
+struct Shifted {
+  std::array<long double, 4> monic;
+  long double shift;
+  long double p;
+  long double q;
+};
+
+Shifted shifted(const std::array<long double, 4>& c) {
+  const long double b = c[1] / c[0];
+  const long double k = c[2] / c[0];
+  const long double d = c[3] / c[0];
+  const long double shift = b / 3;
+  return {{1, b, k, d}, shift, k - b * shift, (2 * shift * shift - k) * shift + d};
+}
+
+}  // namespace
+
+long double approximate(const DecimalNumber& number) {
+  std::uint64_t leading = 0;
+  int taken = 0;
+  long dropped = 0;
+  for (const std::string_view part : {number.whole, number.fraction}) {
+    for (const char digit : part) {
+      if (taken == 19) {
+        ++dropped;
+      } else if (taken > 0 || digit != '0') {
+        leading = leading * 10 + static_cast<std::uint64_t>(digit - '0');
+        ++taken;
+      }
+    }
+  }
+  const long double value =
+      times_power_of_ten(static_cast<long double>(leading),
+                         number.exponent - static_cast<long>(number.fraction.size()) + dropped);
+  return number.negative ? -value : value;
+}
+
+std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
+  const Shifted s = shifted(c);
+  // p < 0 here; y = 2 sqrt(-p/3) cos(theta - 2 pi k / 3) with cos(3 theta) = (3q / 2p) sqrt(-3/p).
+  const long double p = std::min(s.p, 0.0L);
+  const long double m = 2 * std::sqrt(-p / 3);
+  long double cosine = m != 0 ? (3 * s.q) / (p * m) : 0;
+  cosine = std::clamp(cosine, -1.0L, 1.0L);
+  const long double theta = std::acos(cosine) / 3;
+  constexpr long double THIRD_TURN = 2 * std::numbers::pi_v<long double> / 3;
+  std::array<double, 3> roots{};
+  for (int k = 0; k < 3; ++k) {
+    const long double y = m * std::cos(theta - THIRD_TURN * k);
+    roots[static_cast<std::size_t>(k)] = static_cast<double>(polish(s.monic, y - s.shift));
+  }
+  std::sort(roots.begin(), roots.end());
+  return roots;
+}
+
+std::array<double, 3> guess_complex_pair(const std::array<long double, 4>& c) {
+  const Shifted s = shifted(c);
+  // Cardano, the cube root taken where no cancellation occurs: y = u - p / 3u.
+  const long double half_q = s.q / 2;
+  const long double disc = std::max(half_q * half_q + s.p * s.p * s.p / 27, 0.0L);
+  const long double u = -std::copysign(std::cbrt(std::fabs(half_q) + std::sqrt(disc)), half_q);
+  const long double y = u != 0 ? u - s.p / (3 * u) : 0;
+  const long double root = polish(s.monic, y - s.shift);
+  const long double b = s.monic[1];
+  const long double k = s.monic[2];
+  const long double d = s.monic[3];
+  // The pair's real part t: the real root of 8t^3 + 8b t^2 + 2(b^2 + k) t + bk - d.
+  const std::array<long double, 4> for_real_part = {8, 8 * b, 2 * (b * b + k), b * k - d};
+  const long double real_part = polish(for_real_part, -(b + root) / 2);
+  // s^2 = p + 3 rho^2 / 4 with rho = root + shift, then a Newton step or two on
+  // 4 (w - p)(4w - p)^2 - 27 q^2.
+  const long double rho = root + s.shift;
+  long double w = s.p + 3 * rho * rho / 4;
+  for (int step = 0; step < 3 && w > 0; ++step) {
+    const long double f = 4 * (w - s.p) * (4 * w - s.p) * (4 * w - s.p) - 27 * s.q * s.q;
+    const long double slope = 4 * (4 * w - s.p) * (12 * w - 9 * s.p);
+    const long double next = w - f / slope;
+    if (!(next > 0) || !std::isfinite(next)) {
+      break;
+    }
+    w = next;
+  }
+  return {static_cast<double>(root), static_cast<double>(real_part),
+          static_cast<double>(w > 0 ? std::sqrt(w) : 0)};
+}
+
+}  // namespace cubic::exact

@@ -1,0 +1,109 @@
+// The exact solver's reports.
+//
+// The root pattern comes from the exact sign of the discriminant. Every printed value is the
+// exact root (or real or imaginary part) rounded once to seven significant digits, found by
+// comparing the root exactly with the points halfway between neighbouring seven-digit values: the
+// rounding is the value whose two halfway points enclose the root, and a root exactly on one (a
+// rational root) goes to the neighbour with the even last digit.
+#include "exact/exact.hpp"
+
+#include "console/terminal/number_format.hpp"
+#include "exact/approximate.hpp"
+#include "exact/integer_cubic.hpp"
+#include "exact/seven_digits.hpp"
+
+namespace cubic {
+
+namespace {
+
+using exact::Halfway;
+using exact::SevenDigits;
+
+void write_value(Console& console, const SevenDigits& value, Separator separator) {
+  console.write_text(format_seven_digits(value.negative, value.digits, value.exponent), separator);
+}
+
+// ---- Roots --------------------------------------------------------------------------------------
+
+// The one set of numbers of the exact solver, kept for the run so that its storage is reused.
+exact::IntegerCubic& integer_cubic() {
+  static exact::IntegerCubic cubic;
+  return cubic;
+}
+
+void report_repeated(Console& console, exact::IntegerCubic& cubic) {
+  if (cubic.set_repeated_roots()) {
+    console.write_text("three identical real roots:", Separator::EndLine);
+    console.write_text("x1=x2=x3=", Separator::Adjacent);
+    write_value(console,
+                exact::round_to_seven_digits(
+                    [&](const Halfway& x) { return cubic.compare_triple_root(x); }, 0),
+                Separator::EndLine);
+    return;
+  }
+  console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
+  const SevenDigits separate = exact::round_to_seven_digits(
+      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, 0);
+  const SevenDigits twice = exact::round_to_seven_digits(
+      [&](const Halfway& x) { return cubic.compare_double_root(x); }, 0);
+  console.write_text("x1=", Separator::Adjacent);
+  write_value(console, separate, Separator::NextZone);
+  console.write_text("x2=x3=", Separator::Adjacent);
+  write_value(console, twice, Separator::EndLine);
+}
+
+void report_three_separate(Console& console, exact::IntegerCubic& cubic,
+                           const std::array<long double, 4>& approximations) {
+  console.write_text("three separate real roots:", Separator::EndLine);
+  cubic.set_three_roots();
+  const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
+  constexpr const char* LABELS[3] = {"x1=", "x2=", "x3="};
+  for (int k = 0; k < 3; ++k) {
+    const SevenDigits root =
+        exact::round_to_seven_digits([&](const Halfway& x) { return cubic.compare_root(k, x); },
+                                     guesses[static_cast<std::size_t>(k)]);
+    console.write_text(LABELS[k], Separator::Adjacent);
+    write_value(console, root, k < 2 ? Separator::NextZone : Separator::EndLine);
+  }
+}
+
+void report_complex_pair(Console& console, exact::IntegerCubic& cubic,
+                         const std::array<long double, 4>& approximations) {
+  console.write_text("1 real and 2 complex roots:", Separator::EndLine);
+  cubic.set_complex_pair();
+  const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
+  const SevenDigits root = exact::round_to_seven_digits(
+      [&](const Halfway& x) { return cubic.compare_real_root(x); }, guesses[0]);
+  const SevenDigits real_part = exact::round_to_seven_digits(
+      [&](const Halfway& x) { return cubic.compare_real_part(x); }, guesses[1]);
+  const SevenDigits imaginary_part = exact::round_to_seven_digits(
+      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, guesses[2]);
+  console.write_text("x1  =", Separator::Adjacent);
+  write_value(console, root, Separator::EndLine);
+  console.write_text("x2,3=", Separator::Adjacent);
+  write_value(console, real_part, Separator::Adjacent);
+  console.write_text(" +/- i *", Separator::Adjacent);
+  write_value(console, imaginary_part, Separator::EndLine);
+}
+
+}  // namespace
+
+void solve_exactly_and_report(Console& console, const std::array<DecimalNumber, 4>& coefficients) {
+  exact::IntegerCubic& cubic = integer_cubic();
+  cubic.set(coefficients);
+  const int discriminant = cubic.discriminant_sign();
+  if (discriminant == 0) {
+    report_repeated(console, cubic);
+    return;
+  }
+  const std::array<long double, 4> approximations = {
+      exact::approximate(coefficients[0]), exact::approximate(coefficients[1]),
+      exact::approximate(coefficients[2]), exact::approximate(coefficients[3])};
+  if (discriminant > 0) {
+    report_three_separate(console, cubic, approximations);
+  } else {
+    report_complex_pair(console, cubic, approximations);
+  }
+}
+
+}  // namespace cubic

@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""The exact solver's reports against an independent reference.
+
+    exact_reference.py PROGRAM [ARGUMENT...] CASES
+
+Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comment) on standard
+input, and compares what it writes with the report computed here: the root pattern from the
+exact discriminant in fractions, repeated roots as fractions (from the greatest common divisor
+of the cubic and its derivative), other roots from mpmath at 200 digits, every value rounded to
+seven significant digits here, a value within 10^-150 of a rounding boundary settled exactly in
+fractions (ties to even). PROGRAM writes each report followed by an empty line.
+"""
+import subprocess
+import sys
+from fractions import Fraction
+
+import mpmath
+
+mpmath.mp.dps = 200
+ZONE = 14
+
+
+# ---- Exact arithmetic ---------------------------------------------------------------------------
+
+def evaluate(coefficients, x):
+    """coefficients from the highest power down."""
+    value = Fraction(0)
+    for c in coefficients:
+        value = value * x + c
+    return value
+
+
+def remainder(p, q):
+    p = list(p)
+    while len(p) >= len(q):
+        factor = p[0] / q[0]
+        for i in range(len(q)):
+            p[i] -= factor * q[i]
+        p.pop(0)
+    while p and p[0] == 0:
+        p.pop(0)
+    return p
+
+
+def gcd(p, q):
+    while q:
+        p, q = q, remainder(p, q)
+    return [c / p[0] for c in p]
+
+
+def round_fraction(q):
+    """(negative, digits, exponent): q rounded to seven digits, ties to even."""
+    if q == 0:
+        return (False, 0, 0)
+    negative, q = q < 0, abs(q)
+    exponent = len(str(q.numerator // q.denominator)) - 1 if q >= 1 else -1
+    while Fraction(10) ** exponent > q:
+        exponent -= 1
+    while Fraction(10) ** (exponent + 1) <= q:
+        exponent += 1
+    scaled = q / Fraction(10) ** (exponent - 6)
+    digits = scaled.numerator // scaled.denominator
+    rest = scaled - digits
+    if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and digits % 2 == 1):
+        digits += 1
+    if digits == 10 ** 7:
+        digits, exponent = 10 ** 6, exponent + 1
+    return (negative, digits, exponent)
+
+
+def round_real(value, is_exactly):
+    """value (mpmath) rounded to seven digits; near a rounding boundary (or zero), is_exactly(q)
+    must say whether the value is exactly the fraction q."""
+    if abs(value) < mpmath.mpf(10) ** -150:
+        if is_exactly(Fraction(0)):
+            return (False, 0, 0)
+        raise ValueError("a value too close to zero to round: %s" % value)
+    negative, magnitude = value < 0, abs(value)
+    exponent = int(mpmath.floor(mpmath.log10(magnitude)))
+    scaled = magnitude / mpmath.mpf(10) ** (exponent - 6)
+    while scaled >= 10 ** 7:
+        exponent, scaled = exponent + 1, scaled / 10
+    while scaled < 10 ** 6:
+        exponent, scaled = exponent - 1, scaled * 10
+    digits = int(mpmath.floor(scaled))
+    rest = scaled - digits
+    if abs(rest - mpmath.mpf(0.5)) < mpmath.mpf(10) ** -150:
+        halfway = (Fraction(2 * digits + 1, 2) * Fraction(10) ** (exponent - 6)) * (
+            -1 if negative else 1)
+        if not is_exactly(halfway):
+            raise ValueError("a value too close to a rounding boundary: %s" % value)
+        return round_fraction(halfway)
+    if rest > 0.5:
+        digits += 1
+    if digits == 10 ** 7:
+        digits, exponent = 10 ** 6, exponent + 1
+    return (negative, digits, exponent)
+
+
+# ---- Layout ---------------------------------------------------------------------------------------
+
+def lay_out(rounded):
+    negative, digits, exponent = rounded
+    if digits == 0:
+        return " 0"
+    sign = "-" if negative else " "
+    text = str(digits).rstrip("0") or "0"
+    if 0 <= exponent < 7:
+        whole = exponent + 1
+        body = text[:whole] + "0" * max(0, whole - len(text))
+        if len(text) > whole:
+            body += "." + text[whole:]
+    elif -5 <= exponent < 0:
+        body = "0." + "0" * (-exponent - 1) + text
+    else:
+        body = text[0] + ("." + text[1:] if len(text) > 1 else "")
+        body += ("e-" if exponent < 0 else "e+") + "%02d" % abs(exponent)
+    return sign + body
+
+
+def in_zones(items):
+    """Items separated as by NextZone: each following one starts at the next multiple of ZONE."""
+    line = ""
+    for item in items[:-1]:
+        line += item
+        line += " " * ((len(line) // ZONE + 1) * ZONE - len(line))
+    return line + items[-1]
+
+
+# ---- The report -----------------------------------------------------------------------------------
+
+def report(line):
+    a, b, c, d = (Fraction(field.strip()) for field in line.split(","))
+    if a == 0:
+        return "a=0 : use program KWADRA\n"
+    p = [a, b, c, d]
+    delta = 18 * a * b * c * d - 4 * b ** 3 * d + b * b * c * c - 4 * a * c ** 3 - 27 * a * a * d * d
+    if delta == 0:
+        g = gcd(p, [3 * a, 2 * b, c])
+        if len(g) == 3:  # (x - r)^2
+            root = -g[1] / 2
+            return "three identical real roots:\nx1=x2=x3=%s\n" % lay_out(round_fraction(root))
+        twice = -g[1]
+        separate = -b / a - 2 * twice
+        return "1 separate and 2 identical real roots:\n%s\n" % in_zones(
+            ["x1=" + lay_out(round_fraction(separate)),
+             "x2=x3=" + lay_out(round_fraction(twice))])
+
+    roots = mpmath.polyroots([mpmath.mpf(x.numerator) / x.denominator for x in p],
+                             maxsteps=2000, extraprec=2000)
+    on_cubic = lambda q: evaluate(p, q) == 0
+    if delta > 0:
+        real = sorted(mpmath.re(r) for r in roots)
+        return "three separate real roots:\n%s\n" % in_zones(
+            ["x%d=%s" % (i + 1, lay_out(round_real(x, on_cubic))) for i, x in enumerate(real)])
+    real = min(roots, key=lambda r: abs(mpmath.im(r)))
+    pair = max(roots, key=lambda r: mpmath.im(r))
+    # The pair's parts are never exactly on a boundary in these cases but may be exactly zero:
+    # the real part is zero exactly when bc = ad (then the pair is +- i sqrt(c/a)).
+    real_part_is = lambda q: q == 0 and b * c == a * d
+    never = lambda q: False
+    return "1 real and 2 complex roots:\nx1  =%s\nx2,3=%s +/- i *%s\n" % (
+        lay_out(round_real(mpmath.re(real), on_cubic)),
+        lay_out(round_real(mpmath.re(pair), real_part_is)),
+        lay_out(round_real(mpmath.im(pair), never)))
+
+
+def main():
+    *command, cases_path = sys.argv[1:]
+    lines = []
+    with open(cases_path) as cases:
+        for raw in cases:
+            line = raw.split("#", 1)[0].strip()
+            if line:
+                lines.append(line)
+    run = subprocess.run(command, input="".join(l + "\n" for l in lines), capture_output=True,
+                         text=True, timeout=60)
+    if run.returncode != 0:
+        print("the program ended with status %d: %s" % (run.returncode, run.stderr))
+        return 1
+    reports = run.stdout.split("\n\n")
+    failures = 0
+    for i, line in enumerate(lines):
+        expected = report(line)
+        got = reports[i] + "\n" if i < len(reports) else "(nothing)"
+        if got != expected:
+            failures += 1
+            print("%s\n  expected:\n%s  written:\n%s" % (line, expected, got))
+    print("%d of %d equations as the reference has them" % (len(lines) - failures, len(lines)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

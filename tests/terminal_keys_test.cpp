@@ -1,0 +1,251 @@
+// Keys at a (pseudo-)terminal as people type and paste them: the answer word and its Enter, what
+// is left to the shell, line ends of either kind, characters outside ASCII, and terminals or
+// limits that are unusual.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/piped_program.hpp"
+#include "tests/terminal_session.hpp"
+
+namespace cubic {
+namespace {
+
+using testing::TerminalSession;
+
+const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
+const std::string QUESTION = "Solve another equation? (Y/N) : ";
+const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
+                                             "",
+                                             "1 real and 2 complex roots:",
+                                             "x1  = 2",
+                                             "x2,3=-1 +/- i * 1.732051",
+                                             "",
+                                             QUESTION_SHOWN};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+// Starts a session and solves one equation, leaving the program at the question in key mode.
+void reach_the_question(TerminalSession& session) {
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+}
+
+// ---- The answer word ----------------------------------------------------------------------------
+
+struct Answer {
+  const char* keys;  // typed in one burst at the question
+  friend std::ostream& operator<<(std::ostream& out, const Answer& answer) {
+    return out << ::testing::PrintToString(std::string(answer.keys));
+  }
+};
+
+// The whole word and the Enter behind it answer, in any case and with either line end: the next
+// prompt starts empty and takes the next line as the only one.
+class AnswerWord : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(AnswerWord, LeavesNothingForTheNextPrompt) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  reach_the_question(session);
+  session.type(GetParam().keys);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.settle(200);
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
+  EXPECT_EQ(session.screen().find("Please type"), std::string::npos);
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Answer ANSWER_WORDS[] = {{"yes\r"}, {"YES\r"},   {"yEs\n"}, {"y\r\n"},
+                                   {"ye\r"},  {"yes\r\n"}, {"Y\r"}};
+INSTANTIATE_TEST_SUITE_P(Words, AnswerWord, ::testing::ValuesIn(ANSWER_WORDS));
+
+// After the final n nothing is read: what follows it, its Enter too, is the shell's.
+class FinalAnswer : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(FinalAnswer, LeavesWhatFollowsToTheShell) {
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  reach_the_question(session);
+  const std::string keys = GetParam().keys;
+  session.type(keys);
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.unread_keys(), static_cast<int>(keys.size()) - 1);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Answer FINAL_ANSWERS[] = {{"nabc\r"}, {"no\r"}, {"n\r\n"}, {"N\r"}};
+INSTANTIATE_TEST_SUITE_P(Words, FinalAnswer, ::testing::ValuesIn(FINAL_ANSWERS));
+
+// A block with CR LF line ends, pasted at the first prompt, gives the passes that the same text
+// gives piped in: a CR LF pair is one line end, at the prompt and after an answer.
+TEST(PastedBlock, WithCrLfLineEndsGivesThePipedPasses) {
+  const std::string pasted = "1,2\r\n1,-6,11,-6\r\ny\r\n0,1,2,3\r\nyes\r\n1,0,0,-8\r\nn\r\n";
+  const testing::Finished piped = testing::run_piped(pasted);
+  ASSERT_EQ(piped.status, 0);
+
+  TerminalSession session;
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type(pasted);
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.screen_lines(), lines_of(piped.output));
+  EXPECT_EQ(session.unread_keys(), 2);  // the line end after the final n
+  EXPECT_EQ(session.settings(), before);
+}
+
+// ---- Keys the editor does not bind
+// ---------------------------------------------------------------
+
+// Keys that mean nothing here (rxvt's Alt with PageUp and with F1, ESC ESC and the key's own
+// sequence) leave the line as it was, and Esc pressed before a part of a number does not take it:
+// each line is shown and solved as 1,-6,11,-6.
+class UnboundKeys : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(UnboundKeys, LeaveTheLineAsItWas) {
+  TerminalSession session;
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(GetParam().keys);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
+constexpr Answer UNBOUND_KEYS[] = {
+    {"1,\x1b-6,11,-6"},
+    {"\x1b"
+     "1,-6,11,-6"},
+    {"1,-6,\x1b\x1b[5~11,-6"},
+    {"1,-6,11,-6\x1b\x1bOP"},
+    {"1,-6\x1b,11,-\x1b"
+     "6"},
+    {"1,-6,11,-6\x1b\x1b[6;5~\x1b\x1b[H"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
+
+// ---- Odd conditions ----------------------------------------------------------------------------
+
+// A shell command that runs the program ($0) after `setup`.
+testing::PipedRun in_shell(const std::string& setup) {
+  testing::PipedRun run;
+  run.wrapper = {"/bin/sh", "-c", setup + " && exec \"$0\" \"$@\""};
+  return run;
+}
+
+// An input that cannot be read is an error, not the end of the input.
+TEST(OddConditions, AnInputThatCannotBeReadIsReported) {
+  struct Case {
+    const char* redirection;
+    const char* message;
+  };
+  for (const Case& input : {Case{"exec </tmp", "cubic: standard input: Is a directory\n"},
+                            Case{"exec <&-", "cubic: standard input: Bad file descriptor\n"}}) {
+    const testing::Finished run = testing::run_piped("", in_shell(input.redirection));
+    EXPECT_EQ(run.status, 1) << input.redirection;
+    EXPECT_EQ(run.errors, input.message) << input.redirection;
+  }
+}
+
+#ifndef CUBIC_SANITIZED  // the sanitizers' own memory and stack are far beyond these limits
+
+// Under an address-space limit from where the program cannot even be loaded up to where it runs,
+// each run either solves, or ends with one line and the status 1; the C++ runtime's abort on an
+// uncaught exception (134) never shows.
+TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
+  int short_of_memory = 0;
+  for (int kib = 3000; kib <= 6000; kib += 50) {
+    const testing::Finished run =
+        testing::run_piped("1,-6,11,-6\nn\n", in_shell("ulimit -v " + std::to_string(kib)));
+    if (run.status == 127) {
+      continue;  // the loader found no room for the libraries
+    }
+    if (run.status == 1) {
+      EXPECT_EQ(run.errors, "cubic: out of memory\n") << kib << " KiB";
+      ++short_of_memory;
+    } else {
+      EXPECT_EQ(run.status, 0) << kib << " KiB: " << run.errors;
+      EXPECT_NE(run.output.find("x1= 1         x2= 3         x3= 2"), std::string::npos);
+    }
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
+
+// The same at a terminal: the line, the message, and the terminal as it was found.
+TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
+  int short_of_memory = 0;
+  for (rlim_t kib = 3800; kib <= 5000; kib += 100) {
+    TerminalSession::Setup setup;
+    setup.in_program = [kib] {
+      const rlimit limit{kib * 1024, kib * 1024};
+      setrlimit(RLIMIT_AS, &limit);
+    };
+    TerminalSession session(setup);
+    const std::string before = session.settings_at_start();
+    session.type("1,-6,11,-6\rn");  // typed ahead: a program short of memory never asks
+    const int status = session.finish();
+    EXPECT_EQ(session.settings(), before) << kib << " KiB";
+    if (status == 127) {
+      continue;
+    }
+    if (status == 1) {
+      EXPECT_NE(session.screen().find("cubic: out of memory\r\n"), std::string::npos);
+      ++short_of_memory;
+    } else {
+      EXPECT_EQ(status, 0) << kib << " KiB";
+      EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2"), std::string::npos);
+    }
+  }
+  EXPECT_GT(short_of_memory, 0);
+}
+
+// With a stack of 104 KiB, far less than reading the terminal's description takes, the line is
+// still edited (the Left keys move within it) and the terminal is left as it was found.
+TEST(OddConditions, ASmallStackStillEditsTheLine) {
+  TerminalSession::Setup setup;
+  setup.in_program = [] {
+    const rlimit limit{104 * 1024, 104 * 1024};
+    setrlimit(RLIMIT_STACK, &limit);
+  };
+  TerminalSession session(setup);
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,11-6\x1b[D\x1b[D,\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+#endif
+
+}  // namespace
+}  // namespace cubic

@@ -1,0 +1,58 @@
+// The steps that the pseudo-terminal tests take again and again: the program brought to the
+// question, and its end checked with the terminal as it was found. Each gives an assertion result,
+// so that a test says at the call what it requires (ASSERT_TRUE) or checks (EXPECT_TRUE), and a
+// failure names the step and what was seen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/terminal_session.hpp"
+
+namespace cubic::testing {
+
+inline const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
+inline const std::string QUESTION = "Solve another equation? (Y/N) : ";
+// The question as screen_lines shows it: the space at its end does not show.
+inline const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+
+// The first prompt shown, `line` typed with Enter, and the question that follows waiting for a
+// key in key mode.
+inline ::testing::AssertionResult solved_to_the_question(TerminalSession& session,
+                                                         const std::string& line) {
+  if (!session.wait_for(PROMPT)) {
+    return ::testing::AssertionFailure() << "no prompt";
+  }
+  session.type(line + "\r");
+  if (!session.wait_for(QUESTION)) {
+    return ::testing::AssertionFailure() << "no question after " << line;
+  }
+  if (!session.wait_for_key_mode()) {
+    return ::testing::AssertionFailure() << "the question is not read as single keys";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The program ends with `status` (as finish() gives it) and leaves the terminal's settings as
+// they were before it started.
+inline ::testing::AssertionResult ends_as_found(TerminalSession& session, int status) {
+  const int ended = session.finish();
+  const std::string settings = session.settings();
+  if (ended == status && settings == session.settings_at_start()) {
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (ended != status) {
+    failure << "ended with " << ended << ", not " << status << "; ";
+  }
+  if (settings != session.settings_at_start()) {
+    failure << "the terminal's settings are " << settings << ", found "
+            << session.settings_at_start();
+  } else {
+    failure << "the terminal's settings are as found";
+  }
+  return failure;
+}
+
+}  // namespace cubic::testing
