@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "console/terminal/signals.hpp"
 #include "console/terminal/terminal_modes.hpp"
@@ -280,26 +282,47 @@ LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
   prompt_.assign(prompt);
   take_continued();  // a stop before the prompt is drawn needs no second drawing
   int count = 0;
-  const char* typed = el_gets(editor_, &count);
+  const wchar_t* typed = el_wgets(editor_, &count);
   line.clear();
   if (typed == nullptr || count <= 0) {
     return LineEnd::Nothing;
   }
-  std::string_view text(typed, static_cast<std::size_t>(count));
-  const bool ended = text.ends_with('\n');
+  std::wstring_view text(typed, static_cast<std::size_t>(count));
+  const bool ended = text.ends_with(L'\n');
   if (ended) {
     text.remove_suffix(1);
     // A pasted CR LF is one line end, as it is piped in: the LF is not an empty line.
-    if (last_byte_ == '\r') {
+    if (last_key_ == L'\r') {
       keys_.take_waiting('\n');
     }
   }
-  line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
+  // Back to the bytes typed, each stand-in as its byte.
+  std::mbstate_t state{};
+  for (const wchar_t character : text) {
+    if (line.size() > MAX_LINE_LENGTH) {
+      break;
+    }
+    char bytes[MB_LEN_MAX];
+    const std::size_t size = character >= BYTE_STAND_IN + 0x80 && character <= BYTE_STAND_IN + 0xff
+                                 ? (bytes[0] = static_cast<char>(character - BYTE_STAND_IN), 1)
+                                 : std::wcrtomb(bytes, character, &state);
+    if (size == static_cast<std::size_t>(-1)) {
+      line += '?';  // no character of the locale; not one of ours either, and never a digit
+      state = {};
+    } else {
+      line.append(bytes, size);
+    }
+  }
+  if (line.size() > MAX_LINE_LENGTH + 1) {
+    line.resize(MAX_LINE_LENGTH + 1);
+  }
   return ended ? LineEnd::Newline : LineEnd::EndOfInput;
 }
 
 void LineEditor::remember(const std::string& line) {
-  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH) {
+  // A line with a byte that is no character of the locale would come back without it.
+  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH &&
+      std::mbstowcs(nullptr, line.c_str(), 0) != static_cast<std::size_t>(-1)) {
     HistEvent event;
     history(history_, &event, H_ENTER, line.c_str());
   }
@@ -326,40 +349,58 @@ unsigned char LineEditor::insert_key(EditLine* editor, int key) {
 // belongs to the next read of the Console, at the question or at the next prompt.
 int LineEditor::read_key(EditLine* editor, wchar_t* key) {
   LineEditor& self = editor_of(editor);
-  for (;;) {
+  while (self.decoded_.empty()) {
+    int byte = -1;
     if (self.keys_.has_bytes()) {
-      const char byte = static_cast<char>(self.keys_.next_byte());
-      self.last_byte_ = byte;
-      std::mbstate_t state{};
-      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
-        return 1;
+      byte = self.keys_.next_byte();
+    } else {
+      const Wait waited = wait_for_input(self.input_fd_);
+      if (waited != Wait::Input) {
+        self.draw_again(waited == Wait::Continued);
+        continue;
       }
-      continue;
-    }
-    const Wait waited = wait_for_input(self.input_fd_);
-    if (waited != Wait::Input) {
-      self.draw_again(waited == Wait::Continued);
-      continue;
-    }
-    char byte = 0;
-    const ssize_t got = ::read(self.input_fd_, &byte, 1);
-    if (got == 1) {
-      self.last_byte_ = byte;
-      // As libedit's own read does: a byte that is no character of the locale (the program sets
-      // none, so anything outside ASCII) is dropped.
-      std::mbstate_t state{};
-      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
-        return 1;
+      char got_byte = 0;
+      const ssize_t got = ::read(self.input_fd_, &got_byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+        *key = L'\0';
+        return got == 0 ? 0 : -1;
       }
-      continue;
+      if (got != 1) {
+        continue;
+      }
+      byte = static_cast<unsigned char>(got_byte);
     }
-    if (got == 0) {
-      *key = L'\0';
-      return 0;
+    self.decode(static_cast<char>(byte));
+  }
+  *key = self.decoded_.front();
+  self.decoded_.erase(self.decoded_.begin());
+  self.last_key_ = *key;
+  return 1;
+}
+
+// The bytes of a character of the locale make its wide character; a byte that is no part of one
+// (any byte above 127 in the C locale, a stray or cut one in UTF-8) is kept as a stand-in that
+// comes back as the same byte, so that the line holds every byte typed and is refused as it would
+// be piped in, never taken as a number without the byte. A NUL is dropped, as libedit's own read
+// drops it.
+void LineEditor::decode(char byte) {
+  pending_ += byte;
+  while (!pending_.empty()) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, pending_.data(), pending_.size(), &state);
+    if (used == static_cast<std::size_t>(-2) && pending_.size() < MB_LEN_MAX) {
+      return;  // the rest of the character is still to come
     }
-    if (errno != EINTR && errno != EAGAIN) {
-      *key = L'\0';
-      return -1;
+    if (used == 0) {
+      pending_.erase(0, 1);
+    } else if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+      decoded_.push_back(
+          static_cast<wchar_t>(BYTE_STAND_IN + static_cast<unsigned char>(pending_[0])));
+      pending_.erase(0, 1);
+    } else {
+      decoded_.push_back(character);
+      pending_.erase(0, used);
     }
   }
 }
