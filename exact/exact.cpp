@@ -38,6 +38,8 @@ class Comparisons {
     integers_set_ = false;
     three_roots_set_ = false;
     pair_set_ = false;
+    repeated_set_ = false;
+    fast_fractions_ = false;
   }
 
   int discriminant_sign() {
@@ -61,6 +63,29 @@ class Comparisons {
     }
     return {exact::approximate(coefficients[0]), exact::approximate(coefficients[1]),
             exact::approximate(coefficients[2]), exact::approximate(coefficients[3])};
+  }
+
+  // A zero discriminant: whether the root is triple.
+  bool set_repeated_roots() {
+    bool triple = false;
+    fast_fractions_ = fast_.set_repeated_roots(triple);
+    if (!fast_fractions_) {
+      triple = integers().set_repeated_roots();
+      repeated_set_ = true;
+    }
+    return triple;
+  }
+  int compare_triple_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_triple_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_triple_root(x);
+  }
+  int compare_double_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_double_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_double_root(x);
+  }
+  int compare_separate_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_separate_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_separate_root(x);
   }
 
   void set_three_roots() { fast_.set_three_roots(); }
@@ -91,6 +116,14 @@ class Comparisons {
   }
 
  private:
+  exact::IntegerCubic& repeated() {
+    if (!repeated_set_) {
+      integers().set_repeated_roots();
+      repeated_set_ = true;
+    }
+    return integers_;
+  }
+
   exact::IntegerCubic& pair() {
     if (!pair_set_) {
       integers().set_complex_pair();
@@ -105,6 +138,8 @@ class Comparisons {
   bool integers_set_ = false;
   bool three_roots_set_ = false;
   bool pair_set_ = false;
+  bool repeated_set_ = false;
+  bool fast_fractions_ = false;
 };
 
 Comparisons& comparisons() {
@@ -112,8 +147,8 @@ Comparisons& comparisons() {
   return kept;
 }
 
-// A zero discriminant: the roots are fractions, compared in whole numbers.
-void report_repeated(Console& console, exact::IntegerCubic& cubic) {
+// A zero discriminant: the roots are fractions of the coefficients.
+void report_repeated(Console& console, Comparisons& cubic) {
   if (cubic.set_repeated_roots()) {
     console.write_text("three identical real roots:", Separator::EndLine);
     console.write_text("x1=x2=x3=", Separator::Adjacent);
@@ -175,7 +210,7 @@ void solve_exactly_and_report(Console& console, const std::array<DecimalNumber, 
   cubic.set(coefficients);
   const int discriminant = cubic.discriminant_sign();
   if (discriminant == 0) {
-    report_repeated(console, cubic.integers());
+    report_repeated(console, cubic);
     return;
   }
   const std::array<long double, 4> approximations = cubic.approximations(coefficients);

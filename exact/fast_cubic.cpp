@@ -191,6 +191,97 @@ int FastCubic::discriminant_sign() const {
   return sign(delta);
 }
 
+// ---- A zero discriminant, in 128-bit whole numbers ---------------------------------------------
+
+namespace {
+
+// Checked steps: false when a result does not fit.
+template <typename Whole>
+bool product(Whole a, Whole b, Whole& result) {
+  return !__builtin_mul_overflow(a, b, &result);
+}
+template <typename Whole>
+bool difference(Whole a, Whole b, Whole& result) {
+  return !__builtin_sub_overflow(a, b, &result);
+}
+
+}  // namespace
+
+// The same fractions as IntegerCubic::set_repeated_roots, from the same whole numbers.
+bool FastCubic::set_repeated_roots(bool& triple) {
+  triple_.fits = double_.fits = separate_.fits = false;
+  const Bounded all[4] = {a_, b_, c_, d_};
+  for (const Bounded& c : all) {
+    if (!usable_ || c.error != 0 || !(std::fabs(c.value) <= detail::EXACT_LIMIT)) {
+      return false;
+    }
+  }
+  const auto a = static_cast<Whole>(a_.value);
+  const auto b = static_cast<Whole>(b_.value);
+  const auto c = static_cast<Whole>(c_.value);
+  const auto d = static_cast<Whole>(d_.value);
+  Whole bb = 0, ac = 0, e = 0, t = 0, u = 0;
+  if (!product(b, b, bb) || !product(a, c, ac) || !product(ac, Whole{3}, t) ||
+      !difference(bb, t, e)) {
+    return false;
+  }
+  auto normalised = [](Fraction& f) {
+    if (f.denominator < 0) {
+      f.numerator = -f.numerator;
+      f.denominator = -f.denominator;
+    }
+    f.fits = true;
+  };
+  if (e == 0) {
+    triple = true;
+    if (!product(a, Whole{3}, triple_.denominator)) {
+      return false;
+    }
+    triple_.numerator = -b;
+    normalised(triple_);
+    return true;
+  }
+  triple = false;
+  // (9AD - BC) / 2E and (4ABC - 9A^2 D - B^3) / AE.
+  Whole ad = 0, bc = 0;
+  if (!product(a, d, ad) || !product(ad, Whole{9}, t) || !product(b, c, bc) ||
+      !difference(t, bc, double_.numerator) || !product(e, Whole{2}, double_.denominator)) {
+    return false;
+  }
+  Whole abc = 0, a2d = 0, b3 = 0;
+  if (!product(a, bc, abc) || !product(abc, Whole{4}, t) || !product(a, ad, a2d) ||
+      !product(a2d, Whole{9}, u) || !difference(t, u, t) || !product(bb, b, b3) ||
+      !difference(t, b3, separate_.numerator) || !product(a, e, separate_.denominator)) {
+    return false;
+  }
+  normalised(double_);
+  normalised(separate_);
+  return true;
+}
+
+// sign(p / q - num / den) = sign(p den - num q), num = +-odd 10^power / 2 as above.
+int FastCubic::compare_fraction(const Fraction& value, const Halfway& x) const {
+  if (!value.fits) {
+    return UNDECIDED;
+  }
+  Whole num = x.negative ? -Whole{x.odd} : Whole{x.odd};
+  Whole den = x.odd == 0 ? 1 : 2;
+  Whole& scaled = x.power >= 0 ? num : den;
+  for (long k = x.power >= 0 ? x.power : -x.power; k > 0; --k) {
+    if (!product(scaled, Whole{10}, scaled)) {
+      return UNDECIDED;
+    }
+  }
+  Whole left = 0, right = 0, difference_ = 0;
+  if (!product(value.numerator, den, left) || !product(num, value.denominator, right) ||
+      !difference(left, right, difference_)) {
+    return UNDECIDED;
+  }
+  return (difference_ > 0) - (difference_ < 0);
+}
+
+// ---- Three real roots -------------------------------------------------------------------------
+
 void FastCubic::set_three_roots() {
   sturm_usable_ = false;
   separated_ = false;

@@ -27,6 +27,14 @@ class FastCubic {
 
   int discriminant_sign() const;
 
+  // A zero discriminant: the roots as fractions of 128-bit whole numbers, when the coefficients
+  // are whole numbers held exactly and the fractions fit. Whether they do, and whether the root
+  // is triple.
+  bool set_repeated_roots(bool& triple);
+  int compare_triple_root(const Halfway& x) const { return compare_fraction(triple_, x); }
+  int compare_double_root(const Halfway& x) const { return compare_fraction(double_, x); }
+  int compare_separate_root(const Halfway& x) const { return compare_fraction(separate_, x); }
+
   void set_three_roots();
   int compare_root(int index, const Halfway& x) const;
 
@@ -36,6 +44,19 @@ class FastCubic {
   int compare_imaginary_part(const Halfway& x) const;
 
  private:
+#ifdef __SIZEOF_INT128__
+  __extension__ using Whole = __int128;
+#else
+  using Whole = long long;  // no 128-bit numbers: fractions never fit, GMP decides
+#endif
+  struct Fraction {
+    Whole numerator = 0;
+    Whole denominator = 1;  // positive
+    bool fits = false;
+  };
+  int compare_fraction(const Fraction& value, const Halfway& x) const;
+
+  Fraction triple_, double_, separate_;
   bool usable_ = false;
   Bounded a_, b_, c_, d_;
   int sign_a_ = 0;
