@@ -281,6 +281,11 @@ TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
   session.type("11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  // A line typed ahead behind the answer, its Enter sent before the terminal's line mode has it.
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_NE(session.screen().find("x1  = 2\r\n"), std::string::npos);
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.settings(), before);
