@@ -2,8 +2,8 @@
 # make test            builds the program and its tests and runs the tests
 # make test-sanitized  the same tests on a build with AddressSanitizer and UBSan (in build-sanitized)
 # make fuzz            builds the fuzz targets with clang and libFuzzer (in build-fuzz)
-# make test-cross      builds for arm64 (run under qemu-user) and i686 and compares their results
-#                      with this machine's (in build-arm64, build-i686)
+# make test-cross      builds for arm64 and s390x (run under qemu-user) and i686 and compares
+#                      their results with this machine's (in build-arm64, build-i686, build-s390x)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
 # make install         builds the program and installs it and its manual page under PREFIX
 #                      (/usr/local unless given; DESTDIR is honoured)
@@ -65,7 +65,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitized build-fuzz build-bench build-arm64 build-i686
+	rm -rf $(BUILD) build-sanitized build-fuzz build-bench build-arm64 build-i686 build-s390x build-ppc64el
 
 # Benchmarks: not part of the tests.
 bench:

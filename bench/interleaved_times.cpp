@@ -8,7 +8,8 @@
 //
 // prints "median_a median_b ratio ratio_q1 ratio_q3", times in seconds. A program is started
 // directly (found on PATH when its name has no slash), without a shell, whose own start would be
-// timed with it.
+// timed with it; PROGRAM may carry arguments behind its name, separated by spaces
+// ("build/cubic --exact").
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,18 +31,41 @@ namespace {
   std::exit(2);
 }
 
-// One run of `program` with `input` as its standard input and /dev/null as its output, in seconds
+// The words of a command line: its program's name, then the arguments.
+std::vector<std::string> words(const std::string& command) {
+  std::vector<std::string> result;
+  std::size_t start = 0;
+  while (start < command.size()) {
+    const std::size_t end = std::min(command.find(' ', start), command.size());
+    if (end > start) {
+      result.push_back(command.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return result;
+}
+
+// One run of `command` with `input` as its standard input and /dev/null as its output, in seconds
 // from just before the start to just after the end.
-double time_run(const char* program, const char* input) {
+double time_run(const char* command, const char* input) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* const argv[] = {const_cast<char*>(program), nullptr};
+  std::vector<std::string> parts = words(command);
+  if (parts.empty()) {
+    fail("an empty command");
+  }
+  std::vector<char*> argv;
+  for (std::string& part : parts) {
+    argv.push_back(part.data());
+  }
+  argv.push_back(nullptr);
+  const char* const program = argv[0];
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  const int error = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
   int status = 0;
   if (error == 0 && waitpid(pid, &status, 0) != pid) {
     fail(std::string("cannot wait for ") + program);

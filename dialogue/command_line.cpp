@@ -17,7 +17,7 @@ namespace cubic {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: cubic [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 
 // What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
@@ -40,6 +40,8 @@ constexpr std::string_view HELP =
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
+    "      --exact    solve exactly: the root pattern of the coefficients as typed,\n"
+    "                 and every root the exact value rounded once to seven digits\n"
     "      --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the session ends or every equation was solved;\n"
@@ -96,6 +98,7 @@ void run_program(int argc, char* argv[]) {
   std::string first_answer;
   std::vector<std::string_view> equations;
   bool options_ended = false;
+  Solver solver = Solver::SinglePrecision;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (options_ended || !is_option(argument)) {
@@ -107,6 +110,8 @@ void run_program(int argc, char* argv[]) {
       if (first_answer.empty()) {
         first_answer = std::string(USAGE) + std::string(HELP);
       }
+    } else if (argument == "--exact") {
+      solver = Solver::Exact;
     } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;
@@ -121,9 +126,9 @@ void run_program(int argc, char* argv[]) {
     answer(first_answer);
   }
   if (equations.empty()) {
-    run_dialogue();
+    run_dialogue(solver);
   }
-  std::exit(solve_equations(equations));
+  std::exit(solve_equations(solver, equations));
 }
 
 }  // namespace cubic

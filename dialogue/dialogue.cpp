@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
+#include "exact/exact.hpp"
 #include "solver/solver.hpp"
 
 namespace cubic {
@@ -27,20 +28,16 @@ void show_banner(Console& console) {
   console.write_text("", Separator::EndLine);
 }
 
-void read_coefficients(Console& console, Coefficients& coefficients) {
-  const std::array<Real*, 4> destinations = {&coefficients.a, &coefficients.b, &coefficients.c,
-                                             &coefficients.d};
-  console.read_numbers("Enter a,b,c,d (separated by comma's) : ", destinations);
-}
-
-// The refusal of a = 0 or the report, each between empty lines.
-void refuse_or_solve(Console& console, const Coefficients& coefficients) {
+// The refusal of a = 0 or the report of the chosen solver, each between empty lines. The
+// single-precision solver takes the Reals of the line, the exact one the decimals as typed.
+void refuse_or_solve(Console& console, Solver solver, const std::array<Number, 4>& numbers) {
   console.write_text("", Separator::EndLine);
-  // Exact comparison on purpose: any non-zero a, however small, is a cubic (and -0 is zero).
-  if (coefficients.a == 0) {
+  if (is_zero(numbers[0])) {
     console.write_text(A_IS_ZERO, Separator::EndLine);
+  } else if (solver == Solver::Exact) {
+    solve_exactly_and_report(console, decimals(numbers));
   } else {
-    solve_and_report(console, coefficients);
+    solve_and_report(console, coefficients(numbers));
   }
   console.write_text("", Separator::EndLine);
 }
@@ -59,13 +56,16 @@ bool wants_another(Console& console) {
 
 }  // namespace
 
-void run_dialogue() {
+// One loop for both solvers, so that each step of a pass is made in one place and, being called
+// once, is compiled into the loop.
+void run_dialogue(Solver solver) {
   Console console(STDIN_FILENO, STDOUT_FILENO);
-  Coefficients coefficients;
+  std::array<Number, 4> numbers;  // each pass overwrites them; the decimals' digits stay valid
+                                  // until the next line is read
   do {
     show_banner(console);
-    read_coefficients(console, coefficients);
-    refuse_or_solve(console, coefficients);
+    console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
+    refuse_or_solve(console, solver, numbers);
   } while (wants_another(console));
   console.end_program();
 }

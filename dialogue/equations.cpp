@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
+#include "exact/exact.hpp"
 #include "solver/solver.hpp"
 
 namespace cubic {
@@ -17,23 +18,25 @@ namespace {
 
 // Writes the report of `line`, a coefficient line, and gives the empty text; or writes nothing
 // and gives the text with which the dialogue would refuse the line. The refusals come in the
-// dialogue's order: the line's numbers, then a = 0, then the range of the solver.
-std::string solve_line(Console& console, std::string_view line) {
+// dialogue's order: the line's numbers, then a = 0, then the range of the single-precision
+// solver (the exact one has none).
+std::string solve_line(Console& console, Solver solver, std::string_view line) {
   std::array<Number, 4> numbers;
   std::string problem = read_number_line(line, numbers);
   if (!problem.empty()) {
     return problem;
   }
-  // Exact comparison on purpose, as in the dialogue: any non-zero a, however small, is a cubic.
-  if (numbers[0].value == 0) {
+  if (is_zero(numbers[0])) {
     return std::string(A_IS_ZERO);
   }
-  const Coefficients coefficients{numbers[0].value, numbers[1].value, numbers[2].value,
-                                  numbers[3].value};
-  if (!reduced_form_fits(coefficients)) {
+  if (solver == Solver::Exact) {
+    solve_exactly_and_report(console, decimals(numbers));
+    return {};
+  }
+  if (!reduced_form_fits(coefficients(numbers))) {
     return std::string(OUT_OF_RANGE);
   }
-  solve_and_report(console, coefficients);
+  solve_and_report(console, coefficients(numbers));
   return {};
 }
 
@@ -41,8 +44,8 @@ std::string solve_line(Console& console, std::string_view line) {
 // ahead of it, so that where standard output and standard error share a screen or a file each
 // refusal stands in its place among the reports. A refusal that cannot be written is not
 // reported further: the status still tells.
-bool answer_line(Console& console, std::string_view line) {
-  const std::string problem = solve_line(console, line);
+bool answer_line(Console& console, Solver solver, std::string_view line) {
+  const std::string problem = solve_line(console, solver, line);
   if (problem.empty()) {
     return true;
   }
@@ -54,7 +57,7 @@ bool answer_line(Console& console, std::string_view line) {
 // The lines of standard input, one equation a line; lines that hold nothing but spaces and tabs
 // are skipped. Each line is taken into the same bounded room, so that memory stays the same
 // however long the input or its lines.
-bool answer_input_lines(Console& console) {
+bool answer_input_lines(Console& console, Solver solver) {
   bool all_solved = true;
   std::string line;
   line.reserve(detail::MAX_LINE_LENGTH + 1);
@@ -64,19 +67,19 @@ bool answer_input_lines(Console& console) {
     if (blank && line.size() <= detail::MAX_LINE_LENGTH) {
       continue;
     }
-    all_solved = answer_line(console, line) && all_solved;
+    all_solved = answer_line(console, solver, line) && all_solved;
   }
   return all_solved;
 }
 
 }  // namespace
 
-int solve_equations(std::span<const std::string_view> equations) {
+int solve_equations(Solver solver, std::span<const std::string_view> equations) {
   Console console(STDIN_FILENO, STDOUT_FILENO, Console::ReportsOnly{});
   bool all_solved = true;
   for (const std::string_view equation : equations) {
-    const bool solved =
-        equation == "-" ? answer_input_lines(console) : answer_line(console, equation);
+    const bool solved = equation == "-" ? answer_input_lines(console, solver)
+                                        : answer_line(console, solver, equation);
     all_solved = solved && all_solved;
   }
   console.flush();

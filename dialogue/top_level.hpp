@@ -1,23 +1,46 @@
 // What the files of the top level share.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
+#include "console/console.hpp"
+#include "solver/solver.hpp"
+
 namespace cubic {
+
+// Which solver answers: the single-precision method, or the exact one of --exact.
+enum class Solver { SinglePrecision, Exact };
 
 // The refusal of an equation whose a is zero, which makes it no cubic one.
 inline constexpr std::string_view A_IS_ZERO = "a=0 : use program KWADRA";
 
+// Whether a coefficient is zero: for a decimal as typed, exactly when the Real beside it is, since
+// the reader refuses any other decimal whose Real would be zero. Exact comparison on purpose, as
+// any non-zero a, however small, makes a cubic (and -0 is zero).
+inline bool is_zero(const Number& number) {
+  return number.value == 0;
+}
+
+// The coefficients as Reals, for the single-precision solver, and as typed, for the exact one.
+inline Coefficients coefficients(const std::array<Number, 4>& numbers) {
+  return {numbers[0].value, numbers[1].value, numbers[2].value, numbers[3].value};
+}
+
+inline std::array<DecimalNumber, 4> decimals(const std::array<Number, 4>& numbers) {
+  return {numbers[0].decimal, numbers[1].decimal, numbers[2].decimal, numbers[3].decimal};
+}
+
 // Runs passes on standard input and output until the user answers N or n; the program ends
 // inside it.
-[[noreturn]] void run_dialogue();
+[[noreturn]] void run_dialogue(Solver solver);
 
 // Answers each of `equations` in turn, each one coefficient line as typed at the prompt, and "-"
 // for the lines of standard input, and writes nothing on standard output but the reports. A line
 // that the dialogue would refuse is named on standard error with the refusal's text instead.
 // Gives the exit status: 1 when a line was refused, else 0.
-int solve_equations(std::span<const std::string_view> equations);
+int solve_equations(Solver solver, std::span<const std::string_view> equations);
 
 // Writes all of `text`; false when the descriptor took it only in part or not at all.
 bool write_all(int fd, std::string_view text);

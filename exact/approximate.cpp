@@ -99,8 +99,10 @@ std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
   const long double m = 2 * std::sqrt(-p / 3);
   long double cosine = m != 0 ? (3 * s.q) / (p * m) : 0;
   cosine = std::clamp(cosine, -1.0L, 1.0L);
-  const long double theta = std::acos(cosine) / 3;
-  constexpr long double THIRD_TURN = 2 * std::numbers::pi_v<long double> / 3;
+  // The angle in double, whose functions are several times faster than long double's; Newton's
+  // steps below recover what that loses.
+  const double theta = std::acos(static_cast<double>(cosine)) / 3;
+  constexpr double THIRD_TURN = 2 * std::numbers::pi / 3;
   std::array<double, 3> roots{};
   for (int k = 0; k < 3; ++k) {
     const long double y = m * std::cos(theta - THIRD_TURN * k);

@@ -9,6 +9,8 @@
 
 #include "console/terminal/number_format.hpp"
 #include "exact/approximate.hpp"
+#include "exact/bounded.hpp"
+#include "exact/fast_cubic.hpp"
 #include "exact/integer_cubic.hpp"
 #include "exact/seven_digits.hpp"
 
@@ -25,13 +27,128 @@ void write_value(Console& console, const SevenDigits& value, Separator separator
 
 // ---- Roots --------------------------------------------------------------------------------------
 
-// The one set of numbers of the exact solver, kept for the run so that its storage is reused.
-exact::IntegerCubic& integer_cubic() {
-  static exact::IntegerCubic cubic;
-  return cubic;
+// The comparisons, each tried first with doubles and their error bounds and, where those cannot
+// tell, in whole numbers, which are made only then. Its numbers are kept for the run so that
+// their storage is reused.
+class Comparisons {
+ public:
+  void set(const std::array<DecimalNumber, 4>& coefficients) {
+    coefficients_ = &coefficients;
+    fast_.set(coefficients);
+    integers_set_ = false;
+    three_roots_set_ = false;
+    pair_set_ = false;
+    repeated_set_ = false;
+    fast_fractions_ = false;
+  }
+
+  int discriminant_sign() {
+    const int s = fast_.discriminant_sign();
+    return s != exact::UNDECIDED ? s : integers().discriminant_sign();
+  }
+
+  exact::IntegerCubic& integers() {
+    if (!integers_set_) {
+      integers_.set(*coefficients_);
+      integers_set_ = true;
+    }
+    return integers_;
+  }
+
+  // The coefficients (scaled alike, which leaves the roots as they are) where the searches start.
+  std::array<long double, 4> approximations(
+      const std::array<DecimalNumber, 4>& coefficients) const {
+    if (fast_.usable()) {
+      return fast_.approximations();
+    }
+    return {exact::approximate(coefficients[0]), exact::approximate(coefficients[1]),
+            exact::approximate(coefficients[2]), exact::approximate(coefficients[3])};
+  }
+
+  // A zero discriminant: whether the root is triple.
+  bool set_repeated_roots() {
+    bool triple = false;
+    fast_fractions_ = fast_.set_repeated_roots(triple);
+    if (!fast_fractions_) {
+      triple = integers().set_repeated_roots();
+      repeated_set_ = true;
+    }
+    return triple;
+  }
+  int compare_triple_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_triple_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_triple_root(x);
+  }
+  int compare_double_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_double_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_double_root(x);
+  }
+  int compare_separate_root(const Halfway& x) {
+    const int s = fast_fractions_ ? fast_.compare_separate_root(x) : exact::UNDECIDED;
+    return s != exact::UNDECIDED ? s : repeated().compare_separate_root(x);
+  }
+
+  void set_three_roots() { fast_.set_three_roots(); }
+  int compare_root(int index, const Halfway& x) {
+    const int s = fast_.compare_root(index, x);
+    if (s != exact::UNDECIDED) {
+      return s;
+    }
+    if (!three_roots_set_) {
+      integers().set_three_roots();
+      three_roots_set_ = true;
+    }
+    return integers_.compare_root(index, x);
+  }
+
+  void set_complex_pair() { fast_.set_complex_pair(); }
+  int compare_real_root(const Halfway& x) {
+    const int s = fast_.compare_real_root(x);
+    return s != exact::UNDECIDED ? s : integers().compare_real_root(x);
+  }
+  int compare_real_part(const Halfway& x) {
+    const int s = fast_.compare_real_part(x);
+    return s != exact::UNDECIDED ? s : pair().compare_real_part(x);
+  }
+  int compare_imaginary_part(const Halfway& x) {
+    const int s = fast_.compare_imaginary_part(x);
+    return s != exact::UNDECIDED ? s : pair().compare_imaginary_part(x);
+  }
+
+ private:
+  exact::IntegerCubic& repeated() {
+    if (!repeated_set_) {
+      integers().set_repeated_roots();
+      repeated_set_ = true;
+    }
+    return integers_;
+  }
+
+  exact::IntegerCubic& pair() {
+    if (!pair_set_) {
+      integers().set_complex_pair();
+      pair_set_ = true;
+    }
+    return integers_;
+  }
+
+  const std::array<DecimalNumber, 4>* coefficients_ = nullptr;
+  exact::FastCubic fast_;
+  exact::IntegerCubic integers_;
+  bool integers_set_ = false;
+  bool three_roots_set_ = false;
+  bool pair_set_ = false;
+  bool repeated_set_ = false;
+  bool fast_fractions_ = false;
+};
+
+Comparisons& comparisons() {
+  static Comparisons kept;
+  return kept;
 }
 
-void report_repeated(Console& console, exact::IntegerCubic& cubic) {
+// A zero discriminant: the roots are fractions of the coefficients.
+void report_repeated(Console& console, Comparisons& cubic) {
   if (cubic.set_repeated_roots()) {
     console.write_text("three identical real roots:", Separator::EndLine);
     console.write_text("x1=x2=x3=", Separator::Adjacent);
@@ -52,7 +169,7 @@ void report_repeated(Console& console, exact::IntegerCubic& cubic) {
   write_value(console, twice, Separator::EndLine);
 }
 
-void report_three_separate(Console& console, exact::IntegerCubic& cubic,
+void report_three_separate(Console& console, Comparisons& cubic,
                            const std::array<long double, 4>& approximations) {
   console.write_text("three separate real roots:", Separator::EndLine);
   cubic.set_three_roots();
@@ -67,7 +184,7 @@ void report_three_separate(Console& console, exact::IntegerCubic& cubic,
   }
 }
 
-void report_complex_pair(Console& console, exact::IntegerCubic& cubic,
+void report_complex_pair(Console& console, Comparisons& cubic,
                          const std::array<long double, 4>& approximations) {
   console.write_text("1 real and 2 complex roots:", Separator::EndLine);
   cubic.set_complex_pair();
@@ -89,16 +206,14 @@ void report_complex_pair(Console& console, exact::IntegerCubic& cubic,
 }  // namespace
 
 void solve_exactly_and_report(Console& console, const std::array<DecimalNumber, 4>& coefficients) {
-  exact::IntegerCubic& cubic = integer_cubic();
+  Comparisons& cubic = comparisons();
   cubic.set(coefficients);
   const int discriminant = cubic.discriminant_sign();
   if (discriminant == 0) {
     report_repeated(console, cubic);
     return;
   }
-  const std::array<long double, 4> approximations = {
-      exact::approximate(coefficients[0]), exact::approximate(coefficients[1]),
-      exact::approximate(coefficients[2]), exact::approximate(coefficients[3])};
+  const std::array<long double, 4> approximations = cubic.approximations(coefficients);
   if (discriminant > 0) {
     report_three_separate(console, cubic, approximations);
   } else {

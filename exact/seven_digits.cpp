@@ -1,16 +1,43 @@
 #include "exact/seven_digits.hpp"
 
+#include <array>
 #include <cmath>
 
 namespace cubic::exact::detail {
+
+namespace {
+
+// 10^k for k in [-POWERS, POWERS], by repeated multiplication in long double: far closer than
+// the search needs (a start within a few values of the answer).
+constexpr int POWERS = 340;
+constexpr std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = [] {
+  std::array<long double, 2 * POWERS + 1> powers{};
+  powers[POWERS] = 1;
+  for (int k = 1; k <= POWERS; ++k) {
+    powers[POWERS + k] = powers[POWERS + k - 1] * 10;
+    powers[POWERS - k] = powers[POWERS - k + 1] / 10;
+  }
+  return powers;
+}();
+
+long double power_of_ten(long k) {
+  return POWERS_OF_TEN[static_cast<std::size_t>(k + POWERS)];
+}
+
+}  // namespace
 
 std::int64_t number_near(double approximation) {
   if (!(approximation > 0) || !std::isfinite(approximation)) {
     return 0;
   }
-  long exponent = static_cast<long>(std::floor(std::log10(approximation)));
-  long long digits =
-      std::llround(approximation * std::pow(10.0, static_cast<double>(6 - exponent)));
+  // The decimal exponent from the binary one (log10 2 = 0.30103), then corrected by a comparison.
+  int binary = 0;
+  std::frexp(approximation, &binary);
+  long exponent = static_cast<long>(std::floor((binary - 1) * 0.30102999566398120));
+  if (exponent + 1 <= 308 && approximation >= power_of_ten(exponent + 1)) {
+    ++exponent;
+  }
+  long long digits = std::llround(approximation * power_of_ten(6 - exponent));
   if (digits >= 10'000'000) {
     digits /= 10;
     ++exponent;
@@ -18,8 +45,7 @@ std::int64_t number_near(double approximation) {
   if (digits < FIRST_DIGITS) {
     digits = FIRST_DIGITS;
   }
-  const std::int64_t number = number_of(static_cast<std::uint32_t>(digits), exponent);
-  return number < LOWEST_NUMBER ? LOWEST_NUMBER : number > HIGHEST_NUMBER ? HIGHEST_NUMBER : number;
+  return number_of(static_cast<std::uint32_t>(digits), exponent);
 }
 
 }  // namespace cubic::exact::detail

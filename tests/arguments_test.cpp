@@ -91,7 +91,7 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 // ---- The argument cases -------------------------------------------------------------------------
 
 const std::string USAGE =
-    "Usage: cubic [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
 // help.
@@ -109,6 +109,8 @@ const std::string THREE_123 = "three separate real roots:\nx1= 1         x2= 3  
 const std::string DOUBLE_1 = "1 separate and 2 identical real roots:\nx1=-2         x2=x3= 1\n";
 const std::string TRIPLE_1 = "three identical real roots:\nx1=x2=x3= 1\n";
 const std::string COMPLEX_2 = "1 real and 2 complex roots:\nx1  = 2\nx2,3=-1 +/- i * 1.732051\n";
+// The exact solver's report of the same equation: its three roots in ascending order.
+const std::string EXACT_123 = "three separate real roots:\nx1= 1         x2= 2         x3= 3\n";
 // The count refusal of a line of `found` fields.
 std::string count(int found) {
   return "Please type 4 numbers separated by commas (found " + std::to_string(found) + ").";
@@ -232,6 +234,40 @@ const Case CASES[] = {
      THREE_123,
      "cubic: " + std::string(1000, ' ') + "...: " + TOO_LONG + "\n",
      std::string(5000, ' ') + "1,2,3,4\n1,-6,11,-6\n"},
+    // ---- --exact: the same forms with the exact solver. The roots of (x - 1)(x - 2)(x - 3) come
+    // in ascending order; x^3 - 1/1000 has the root 0.1 and the pair -0.05 +- i sqrt(3)/20, and
+    // x^2 (x - 1e9) lies beyond the single-precision method's range.
+    {"ExactEquations",
+     {"--exact", "1,-6,11,-6", "1,0,0,-0.001", "1,-1e9,0,0", "0,1,2,3", "1,2"},
+     1,
+     EXACT_123 + "1 real and 2 complex roots:\nx1  = 0.1\nx2,3=-0.05 +/- i * 0.08660254\n"
+                 "1 separate and 2 identical real roots:\nx1= 1e+09     x2=x3= 0\n",
+     "cubic: 0,1,2,3: a=0 : use program KWADRA\ncubic: 1,2: " + count(2) + "\n"},
+    // Every argument is looked at first: --exact behind the equations counts for them too.
+    {"ExactBehindEquations",
+     {"1,-6,11,-6", "-", "--exact"},
+     0,
+     EXACT_123 + EXACT_123,
+     "",
+     "1,-6,11,-6\n"},
+    {"ExactBehindDoubleDashIsAnEquation",
+     {"--", "--exact"},
+     1,
+     "",
+     "cubic: --exact: " + count(1) + "\n"},
+    {"ExactHelp", {"--exact", "--help"}, 0, HELP, ""},
+    // The dialogue with the exact solver: the same screens, the exact report.
+    {"ExactSession", {"--exact"}, 0, SESSION, ""},
+    {"ExactSessionReport",
+     {"--exact"},
+     0,
+     std::string(24, '\n') +
+         "SOLVE A CUBIC EQUATION\n     a*x^3 + b*x^2 + c*x + d = 0\n\n"
+         "Enter a,b,c,d (separated by comma's) : 1,2\n" +
+         count(2) + "\n" + "Enter a,b,c,d (separated by comma's) : 1,-6,11,-6\n\n" + EXACT_123 +
+         "\nSolve another equation? (Y/N) : no\n",
+     "",
+     "1,2\n1,-6,11,-6\nn\n"},
     {"LongLineFromInput",
      {"-"},
      1,
@@ -275,6 +311,7 @@ TEST(CommandLine, HelpNamesTheKeysTheStatusesAndTheManual) {
                            "standard input",
                            "standard error",
                            "-h, --help",
+                           "--exact",
                            "--version",
                            "0 when",
                            "every equation was solved",
@@ -413,7 +450,7 @@ TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
       {{"--bogus"},
        "",
        2,
-       "cubic: unknown argument '--bogus'\r\nUsage: cubic [EQUATION | -]...\r\n"
+       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [EQUATION | -]...\r\n"
        "       cubic -h | --help | --version\r\n"},
       {{"1,-6,11,-6", "1,2"},
        "",

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The exact solver's reports against an independent reference.
 
-    exact_reference.py PROGRAM [ARGUMENT...] CASES
+    exact_reference.py PROGRAM [ARGUMENT...] CASES [RANDOM]
 
-Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comment) on standard
-input, and compares what it writes with the report computed here: the root pattern from the
+Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comment), and RANDOM
+more made here from a fixed seed (whole numbers, decimals and exponents mixed), on standard input, and compares what it writes with the report computed here: the root pattern from the
 exact discriminant in fractions, repeated roots as fractions (from the greatest common divisor
 of the cubic and its derivative), other roots from mpmath at 200 digits, every value rounded to
 seven significant digits here, a value within 10^-150 of a rounding boundary settled exactly in
 fractions (ties to even). PROGRAM writes each report followed by an empty line.
 """
+import random
 import subprocess
 import sys
 from fractions import Fraction
@@ -165,14 +166,42 @@ def report(line):
         lay_out(round_real(mpmath.im(pair), never)))
 
 
+def random_lines(count):
+    """Coefficient lines of the kinds scripts type: whole numbers, decimals, exponents."""
+    generator = random.Random(20261225)
+
+    def number():
+        kind = generator.randrange(3)
+        sign = generator.choice(["", "-"])
+        if kind == 0:
+            return sign + str(generator.randrange(100))
+        digits = str(generator.randrange(1, 10 ** generator.randint(1, 7)))
+        if kind == 1:
+            point = generator.randint(0, len(digits))
+            return sign + (digits[:point] or "0") + "." + digits[point:]
+        return sign + digits[0] + "." + digits[1:] + "e" + str(generator.randint(-8, 8))
+
+    lines = []
+    while len(lines) < count:
+        line = ",".join(number() for _ in range(4))
+        if Fraction(line.split(",")[0]) != 0:
+            lines.append(line)
+    return lines
+
+
 def main():
-    *command, cases_path = sys.argv[1:]
+    arguments = sys.argv[1:]
+    count = 0
+    if arguments[-1].isdigit():
+        count = int(arguments.pop())
+    *command, cases_path = arguments
     lines = []
     with open(cases_path) as cases:
         for raw in cases:
             line = raw.split("#", 1)[0].strip()
             if line:
                 lines.append(line)
+    lines += random_lines(count)
     run = subprocess.run(command, input="".join(l + "\n" for l in lines), capture_output=True,
                          text=True, timeout=60)
     if run.returncode != 0:

@@ -116,6 +116,117 @@ TEST(PastedBlock, WithCrLfLineEndsGivesThePipedPasses) {
   EXPECT_EQ(session.settings(), before);
 }
 
+// ---- Keys the editor does not bind
+// ---------------------------------------------------------------
+
+// Keys that mean nothing here (rxvt's Alt with PageUp and with F1, ESC ESC and the key's own
+// sequence) leave the line as it was, and Esc pressed before a part of a number does not take it:
+// each line is shown and solved as 1,-6,11,-6.
+class UnboundKeys : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(UnboundKeys, LeaveTheLineAsItWas) {
+  TerminalSession session;
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(GetParam().keys);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(6),
+            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
+                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
+constexpr Answer UNBOUND_KEYS[] = {
+    {"1,\x1b-6,11,-6"},
+    {"\x1b"
+     "1,-6,11,-6"},
+    {"1,-6,\x1b\x1b[5~11,-6"},
+    {"1,-6,11,-6\x1b\x1bOP"},
+    {"1,-6\x1b,11,-\x1b"
+     "6"},
+    {"1,-6,11,-6\x1b\x1b[6;5~\x1b\x1b[H"},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
+
+// ---- Characters outside ASCII
+// --------------------------------------------------------------------
+
+struct ForeignLine {
+  const char* typed;    // the coefficient line, in UTF-8
+  const char* refusal;  // what the program answers, piped or typed, in either locale
+  const char* echo_c;   // its echo piped in the C locale
+};
+const ForeignLine FOREIGN_LINES[] = {
+    {"1,\u22126,11,\u22126", "Value 2 is not a number.",  // minus signs as documents write them
+     "1,M-bM-^HM-^R6,11,M-bM-^HM-^R6"},
+    {"1,\u20136,11,-6", "Value 2 is not a number.", "1,M-bM-^@M-^S6,11,-6"},  // an en dash
+    {"1,-6\u04353,11,-6", "Value 2 is not a number.", "1,-6M-PM-53,11,-6"},   // a Cyrillic e
+    {"\uff11,\uff12,\uff13,\uff14", "Value 1 is not a number.",               // full-width digits
+     "M-oM-<M-^Q,M-oM-<M-^R,M-oM-<M-^S,M-oM-<M-^T"},
+    {"\u00e9,1,2,3", "Value 1 is not a number.", "M-CM-),1,2,3"},
+};
+
+testing::PipedRun in_locale(const char* locale) {
+  testing::PipedRun run;
+  run.wrapper = {"/usr/bin/env", std::string("LC_ALL=") + locale};
+  return run;
+}
+
+// Piped in a UTF-8 locale, a line's characters are echoed as themselves; in the C locale, and
+// for control characters and bytes that are no character, as before.
+TEST(ForeignCharacters, PipedAreEchoedAsTheLocaleShowsThem) {
+  for (const ForeignLine& line : FOREIGN_LINES) {
+    const std::string input = std::string(line.typed) + "\n1,-6,11,-6\nn\n";
+    for (const bool utf8 : {true, false}) {
+      const testing::Finished run = testing::run_piped(input, in_locale(utf8 ? "C.UTF-8" : "C"));
+      const std::string echo = utf8 ? line.typed : line.echo_c;
+      EXPECT_NE(run.output.find(PROMPT + echo + "\n" + line.refusal + "\n"), std::string::npos)
+          << line.typed << (utf8 ? " in C.UTF-8" : " in C") << ":\n"
+          << run.output.substr(run.output.find(PROMPT));
+    }
+  }
+  // A C1 control character (U+0085), a byte that starts no character and one cut short.
+  const testing::Finished run =
+      testing::run_piped("\xc2\x85,\xff,\xc3,1\n1,-6,11,-6\nn\n", in_locale("C.UTF-8"));
+  EXPECT_NE(run.output.find(PROMPT + "M-BM-^E,M-^?,M-C,1\nValue 1 is not a number.\n"),
+            std::string::npos);
+}
+
+// At the editing prompt, in either locale, every byte typed stays in the line: pasted, the lines
+// are refused as they are piped, never solved without their foreign characters. In a UTF-8 locale
+// they are shown as typed.
+TEST(ForeignCharacters, TypedAreKeptAndRefused) {
+  for (const bool utf8 : {true, false}) {
+    TerminalSession::Setup setup;
+    setup.in_program = [utf8] { setenv("LC_ALL", utf8 ? "C.UTF-8" : "C", 1); };
+    TerminalSession session(setup);
+    const std::string before = session.settings_at_start();
+    ASSERT_TRUE(session.wait_for(PROMPT));
+    for (const ForeignLine& line : FOREIGN_LINES) {
+      session.type(std::string(line.typed) + "\r");
+      ASSERT_TRUE(session.wait_for(std::string(line.refusal) + "\r\n" + PROMPT))
+          << line.typed << (utf8 ? " in C.UTF-8" : " in C");
+      if (utf8) {
+        EXPECT_NE(session.screen().find(PROMPT + line.typed + "\r\n" + line.refusal),
+                  std::string::npos)
+            << line.typed;
+      }
+    }
+    // A character erased with Backspace goes whole in UTF-8, and the line is solved.
+    if (utf8) {
+      session.type(
+          "\u00e9\x7f"
+          "1,-6,11,-6\r");
+      ASSERT_TRUE(session.wait_for(QUESTION));
+      EXPECT_EQ(session.last_screen_lines(3)[0], "x1= 1         x2= 3         x3= 2");
+    }
+    session.type(utf8 ? "n" : "\x04");
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_EQ(session.settings(), before);
+  }
+}
+
 // ---- Odd conditions ----------------------------------------------------------------------------
 
 // A shell command that runs the program ($0) after `setup`.

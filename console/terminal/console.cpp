@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <new>
 
@@ -57,6 +58,9 @@ void skip_escape_sequence(detail::Input& input) {
 // terminal's own line mode reads the line, as it always has.
 std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail::Input& input,
                                                   const detail::ScreenLine& screen) {
+  // Characters as the environment's locale has them (which bytes make a character, which can be
+  // shown), for the editor and the echo; numbers are read the same in every locale.
+  std::setlocale(LC_CTYPE, "");
   detail::install_handlers_once();
   detail::watch_screen(screen);
   if (!input_is_terminal) {

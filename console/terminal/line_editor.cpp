@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "console/terminal/signals.hpp"
 #include "console/terminal/terminal_modes.hpp"
@@ -79,6 +81,7 @@ bool with_ctrl_or_alt(int modifier) {
 }
 
 const char* const IGNORE = "cubic-ignore";
+const char* const INSERT_KEY = "cubic-insert-key";
 
 // A capability string without its padding ("$<5>"), which a terminal today does not need.
 std::string without_padding(const char* text) {
@@ -216,31 +219,46 @@ bool LineEditor::start() {
 // Ctrl-U erases up to the cursor and Ctrl-W the word before it, as in most line editors.
 void LineEditor::bind_keys() {
   el_set(editor_, EL_ADDFN, IGNORE, "Does nothing", &LineEditor::ignore_key);
-  auto bind = [this](const std::string& keys, const char* action) {
+  el_set(editor_, EL_ADDFN, INSERT_KEY, "Inserts the key after ESC", &LineEditor::insert_key);
+  // rxvt, and xterm told to, sends Alt with a key that sends a sequence as ESC and the key's
+  // sequence: each does what the key does with Alt.
+  auto bind = [this](const std::string& keys, const char* action, const char* with_alt) {
     el_set(editor_, EL_BIND, keys.c_str(), action == nullptr ? IGNORE : action, nullptr);
+    const std::string alt_keys = "\033" + keys;
+    el_set(editor_, EL_BIND, alt_keys.c_str(), with_alt == nullptr ? IGNORE : with_alt, nullptr);
   };
   for (const LetterKey& key : LETTER_KEYS) {
-    bind(std::string("\033[") + key.letter, key.action);
-    bind(std::string("\033O") + key.letter, key.action);
+    const char* with_alt = key.by_word != nullptr ? key.by_word : key.action;
+    bind(std::string("\033[") + key.letter, key.action, with_alt);
+    bind(std::string("\033O") + key.letter, key.action, with_alt);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
       const bool by_word = key.by_word != nullptr && with_ctrl_or_alt(modifier);
-      bind("\033[1;" + std::to_string(modifier) + key.letter, by_word ? key.by_word : key.action);
+      const char* action = by_word ? key.by_word : key.action;
+      bind("\033[1;" + std::to_string(modifier) + key.letter, action, action);
     }
   }
   for (const char letter : FUNCTION_LETTERS) {
-    bind(std::string("\033O") + letter, nullptr);
-    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr);  // Linux console
+    bind(std::string("\033O") + letter, nullptr, nullptr);
+    // The Linux console's form
+    bind(std::string("\033[[") + static_cast<char>(letter - 'P' + 'A'), nullptr, nullptr);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind("\033[1;" + std::to_string(modifier) + letter, nullptr);
+      bind("\033[1;" + std::to_string(modifier) + letter, nullptr, nullptr);
     }
   }
-  bind("\033[[E", nullptr);  // F5 on the Linux console
+  bind("\033[[E", nullptr, nullptr);  // F5 on the Linux console
   for (const TildeKey& key : TILDE_KEYS) {
     const std::string start = "\033[" + std::to_string(key.number);
-    bind(start + '~', key.action);
+    bind(start + '~', key.action, key.action);
     for (int modifier = FIRST_MODIFIER; modifier <= LAST_MODIFIER; ++modifier) {
-      bind(start + ';' + std::to_string(modifier) + '~', key.action);
+      bind(start + ';' + std::to_string(modifier) + '~', key.action, key.action);
     }
+  }
+  // ESC on its own (a person pressing Esc, or Alt sent as ESC) would take the key after it with it;
+  // a character that can be part of a number is typed all the same, so that nothing typed is lost
+  // from a number.
+  for (const char c : std::string_view("0123456789+-.,eE")) {
+    const char keys[] = {'\033', c, '\0'};
+    el_set(editor_, EL_BIND, keys, INSERT_KEY, nullptr);
   }
   el_set(editor_, EL_BIND, "^U", "vi-kill-line-prev", nullptr);
   el_set(editor_, EL_BIND, "^W", "ed-delete-prev-word", nullptr);
@@ -264,26 +282,47 @@ LineEnd LineEditor::read(std::string_view prompt, std::string& line) {
   prompt_.assign(prompt);
   take_continued();  // a stop before the prompt is drawn needs no second drawing
   int count = 0;
-  const char* typed = el_gets(editor_, &count);
+  const wchar_t* typed = el_wgets(editor_, &count);
   line.clear();
   if (typed == nullptr || count <= 0) {
     return LineEnd::Nothing;
   }
-  std::string_view text(typed, static_cast<std::size_t>(count));
-  const bool ended = text.ends_with('\n');
+  std::wstring_view text(typed, static_cast<std::size_t>(count));
+  const bool ended = text.ends_with(L'\n');
   if (ended) {
     text.remove_suffix(1);
     // A pasted CR LF is one line end, as it is piped in: the LF is not an empty line.
-    if (last_byte_ == '\r') {
+    if (last_key_ == L'\r') {
       keys_.take_waiting('\n');
     }
   }
-  line.assign(text.substr(0, MAX_LINE_LENGTH + 1));
+  // Back to the bytes typed, each stand-in as its byte.
+  std::mbstate_t state{};
+  for (const wchar_t character : text) {
+    if (line.size() > MAX_LINE_LENGTH) {
+      break;
+    }
+    char bytes[MB_LEN_MAX];
+    const std::size_t size = character >= BYTE_STAND_IN + 0x80 && character <= BYTE_STAND_IN + 0xff
+                                 ? (bytes[0] = static_cast<char>(character - BYTE_STAND_IN), 1)
+                                 : std::wcrtomb(bytes, character, &state);
+    if (size == static_cast<std::size_t>(-1)) {
+      line += '?';  // no character of the locale; not one of ours either, and never a digit
+      state = {};
+    } else {
+      line.append(bytes, size);
+    }
+  }
+  if (line.size() > MAX_LINE_LENGTH + 1) {
+    line.resize(MAX_LINE_LENGTH + 1);
+  }
   return ended ? LineEnd::Newline : LineEnd::EndOfInput;
 }
 
 void LineEditor::remember(const std::string& line) {
-  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH) {
+  // A line with a byte that is no character of the locale would come back without it.
+  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH &&
+      std::mbstowcs(nullptr, line.c_str(), 0) != static_cast<std::size_t>(-1)) {
     HistEvent event;
     history(history_, &event, H_ENTER, line.c_str());
   }
@@ -297,6 +336,12 @@ unsigned char LineEditor::ignore_key(EditLine*, int) {
   return CC_NORM;
 }
 
+unsigned char LineEditor::insert_key(EditLine* editor, int key) {
+  const char text[] = {static_cast<char>(key), '\0'};
+  el_insertstr(editor, text);
+  return CC_REFRESH;
+}
+
 // The editor's read of one key. It waits here rather than in read, so that after `fg` and after a
 // change of the window's size the prompt and the line are drawn again before the next key; the
 // signal handlers only note those. Bytes the Console took from the terminal and did not use (a key
@@ -304,40 +349,58 @@ unsigned char LineEditor::ignore_key(EditLine*, int) {
 // belongs to the next read of the Console, at the question or at the next prompt.
 int LineEditor::read_key(EditLine* editor, wchar_t* key) {
   LineEditor& self = editor_of(editor);
-  for (;;) {
+  while (self.decoded_.empty()) {
+    int byte = -1;
     if (self.keys_.has_bytes()) {
-      const char byte = static_cast<char>(self.keys_.next_byte());
-      self.last_byte_ = byte;
-      std::mbstate_t state{};
-      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
-        return 1;
+      byte = self.keys_.next_byte();
+    } else {
+      const Wait waited = wait_for_input(self.input_fd_);
+      if (waited != Wait::Input) {
+        self.draw_again(waited == Wait::Continued);
+        continue;
       }
-      continue;
-    }
-    const Wait waited = wait_for_input(self.input_fd_);
-    if (waited != Wait::Input) {
-      self.draw_again(waited == Wait::Continued);
-      continue;
-    }
-    char byte = 0;
-    const ssize_t got = ::read(self.input_fd_, &byte, 1);
-    if (got == 1) {
-      self.last_byte_ = byte;
-      // As libedit's own read does: a byte that is no character of the locale (the program sets
-      // none, so anything outside ASCII) is dropped.
-      std::mbstate_t state{};
-      if (std::mbrtowc(key, &byte, 1, &state) == 1) {
-        return 1;
+      char got_byte = 0;
+      const ssize_t got = ::read(self.input_fd_, &got_byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+        *key = L'\0';
+        return got == 0 ? 0 : -1;
       }
-      continue;
+      if (got != 1) {
+        continue;
+      }
+      byte = static_cast<unsigned char>(got_byte);
     }
-    if (got == 0) {
-      *key = L'\0';
-      return 0;
+    self.decode(static_cast<char>(byte));
+  }
+  *key = self.decoded_.front();
+  self.decoded_.erase(self.decoded_.begin());
+  self.last_key_ = *key;
+  return 1;
+}
+
+// The bytes of a character of the locale make its wide character; a byte that is no part of one
+// (any byte above 127 in the C locale, a stray or cut one in UTF-8) is kept as a stand-in that
+// comes back as the same byte, so that the line holds every byte typed and is refused as it would
+// be piped in, never taken as a number without the byte. A NUL is dropped, as libedit's own read
+// drops it.
+void LineEditor::decode(char byte) {
+  pending_ += byte;
+  while (!pending_.empty()) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, pending_.data(), pending_.size(), &state);
+    if (used == static_cast<std::size_t>(-2) && pending_.size() < MB_LEN_MAX) {
+      return;  // the rest of the character is still to come
     }
-    if (errno != EINTR && errno != EAGAIN) {
-      *key = L'\0';
-      return -1;
+    if (used == 0) {
+      pending_.erase(0, 1);
+    } else if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) {
+      decoded_.push_back(
+          static_cast<wchar_t>(BYTE_STAND_IN + static_cast<unsigned char>(pending_[0])));
+      pending_.erase(0, 1);
+    } else {
+      decoded_.push_back(character);
+      pending_.erase(0, used);
     }
   }
 }

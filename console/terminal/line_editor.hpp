@@ -48,12 +48,18 @@ class LineEditor {
   static constexpr std::size_t START_ROOM = 4 * 1024 * 1024;
   static constexpr std::size_t START_STACK = 1024 * 1024;
 
+  // Where the stand-ins for bytes that are no character of the locale start: 0xDC80 to 0xDCFF,
+  // halves of UTF-16 surrogate pairs, which no locale makes of a character.
+  static constexpr wchar_t BYTE_STAND_IN = 0xDC00;
+
   bool start_with_room();
   bool start();
   void bind_keys();
   static char* prompt_of(editline* editor);
   static int read_key(editline* editor, wchar_t* key);
   static unsigned char ignore_key(editline* editor, int key);
+  static unsigned char insert_key(editline* editor, int key);
+  void decode(char byte);
   void draw_again(bool continued);
   bool follow_window();
   std::size_t cells_before_cursor(std::size_t width) const;
@@ -70,7 +76,11 @@ class LineEditor {
   std::string prompt_;
   bool started_ = false;
   bool ready_ = false;
-  char last_byte_ = 0;  // the last byte given to the editor
+  // The wide characters made of the bytes read, not yet given to the editor, and the bytes of a
+  // character still coming; the last character given.
+  std::wstring decoded_;
+  std::string pending_;
+  wchar_t last_key_ = 0;
 };
 
 }  // namespace cubic::detail

@@ -3,15 +3,30 @@
 #include "console/terminal/printable.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 namespace cubic::detail {
 
 std::string printable(std::string_view line) {
   std::string out;
   out.reserve(line.size());
-  for (const char c : line) {
-    auto byte = static_cast<unsigned char>(c);
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    auto byte = static_cast<unsigned char>(line[at]);
+    // A character of several bytes in the locale (UTF-8's, say) that can be shown goes out as it
+    // is; there are none in the C locale.
+    if (byte >= 0x80 && MB_CUR_MAX > 1) {
+      std::mbstate_t state{};
+      wchar_t character = 0;
+      const std::size_t used = std::mbrtowc(&character, line.data() + at, line.size() - at, &state);
+      if (used != 0 && used <= line.size() - at && std::iswprint(static_cast<wint_t>(character))) {
+        out.append(line.substr(at, used));
+        at += used - 1;
+        continue;
+      }
+    }
     if (byte >= 0x80) {
       out += "M-";
       byte &= 0x7f;
