@@ -3,7 +3,9 @@
 // limits that are unusual.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <termios.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -225,6 +227,99 @@ TEST(ForeignCharacters, TypedAreKeptAndRefused) {
     EXPECT_EQ(session.finish(), 0);
     EXPECT_EQ(session.settings(), before);
   }
+}
+
+// ---- Screens the editor cannot draw on ----------------------------------------------------------
+
+// Whether the terminal assembles lines itself (ICANON), from its settings as `stty -g` gives them:
+// the input, output, control and local flags in hexadecimal, then the control characters.
+bool in_line_mode(const std::string& settings) {
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = settings.find(':', at) + 1;
+  }
+  return (std::stoul(settings.substr(at), nullptr, 16) & ICANON) != 0;
+}
+
+struct Screen {
+  const char* terminal_type;
+  unsigned short columns;
+  unsigned short rows;
+  bool edited;  // whether the editor takes the line; otherwise the terminal's own line mode does
+  friend std::ostream& operator<<(std::ostream& out, const Screen& screen) {
+    return out << screen.terminal_type << ' ' << screen.columns << 'x' << screen.rows;
+  }
+};
+
+// A terminal that cannot move its cursor up, a single column, and a window too small for the
+// longest line the program takes: the editor would draw what such a screen cannot show, so the
+// terminal's own line mode reads the line, the line is solved, and a change of the window's size
+// draws nothing.
+class SmallOrPlainScreen : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
+  TerminalSession::Setup setup;
+  setup.terminal_type = GetParam().terminal_type;
+  setup.columns = GetParam().columns;
+  setup.rows = GetParam().rows;
+  TerminalSession session(setup);
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,-6,");
+  ASSERT_TRUE(session.wait_for("1,-6,"));
+  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
+  if (!GetParam().edited) {
+    session.resize(GetParam().columns + 1, GetParam().rows);
+    EXPECT_EQ(session.settle(200), "");
+  }
+  session.type("11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Screen SCREENS[] = {
+    {"dumb", 80, 24, false}, {"vt100", 1, 24, false},  {"vt100", 80, 13, false},
+    {"vt100", 80, 14, true}, {"xterm", 120, 40, true},
+};
+INSTANTIATE_TEST_SUITE_P(Screens, SmallOrPlainScreen, ::testing::ValuesIn(SCREENS));
+
+// A line longer than the program takes, pasted into a window of 30 rows that could not show it
+// whole: the editor takes no more than the longest line and one character (the window holds that
+// much), Home and Enter leave the rows above as they were, and the line is refused as piped.
+TEST(TallLine, StaysWithinTheWindow) {
+  const std::string pasted(3000, '1');
+  const testing::Finished piped = testing::run_piped(pasted + "\n1,-6,11,-6\nn\n");
+  ASSERT_NE(piped.output.find("...\nThe line is longer than 1000 characters.\n"),
+            std::string::npos);
+
+  TerminalSession::Setup setup;
+  setup.rows = 30;
+  TerminalSession session(setup);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(pasted);
+  session.type("\x01");  // Ctrl-A: Home
+  session.settle(300);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("The line is longer than 1000 characters.\r\n" + PROMPT));
+  // The prompt's row, 12 more full rows (1001 characters in all), then the refusal; the banner's
+  // rows above are untouched.
+  std::vector<std::string> rows = {PROMPT + std::string(80 - PROMPT.size(), '1')};
+  rows.insert(rows.end(), 12, std::string(80, '1'));
+  rows.insert(rows.end(), {"", "The line is longer than 1000 characters."});
+  const std::vector<std::string> lines = session.screen_lines();
+  const auto prompt_row = std::find(lines.begin(), lines.end(), rows.front());
+  ASSERT_NE(prompt_row, lines.end());
+  EXPECT_EQ(
+      std::vector<std::string>(prompt_row, prompt_row + static_cast<std::ptrdiff_t>(rows.size())),
+      rows);
+  EXPECT_EQ(*(prompt_row - 2), "     a*x^3 + b*x^2 + c*x + d = 0");
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
 }
 
 // ---- Odd conditions ----------------------------------------------------------------------------

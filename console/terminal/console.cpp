@@ -167,7 +167,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
   std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
-    if (editor_ && editor_->usable()) {
+    if (editor_ && editor_->usable(prompt.size())) {
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);
