@@ -347,12 +347,22 @@ TEST(OddConditions, AnInputThatCannotBeReadIsReported) {
 
 #ifndef CUBIC_SANITIZED  // the sanitizers' own memory and stack are far beyond these limits
 
+// The largest address-space limits tried: the program built with the shared libraries (the Debian
+// package's) needs some 6.4 MiB to load, the one that links them in about 4.
+#ifdef CUBIC_SHARED_LIBRARIES
+constexpr int PIPED_LIMIT_KIB = 7500;
+constexpr int TERMINAL_LIMIT_KIB = 7500;
+#else
+constexpr int PIPED_LIMIT_KIB = 6000;
+constexpr int TERMINAL_LIMIT_KIB = 5000;
+#endif
+
 // Under an address-space limit from where the program cannot even be loaded up to where it runs,
 // each run either solves, or ends with one line and the status 1; the C++ runtime's abort on an
 // uncaught exception (134) never shows.
 TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
   int short_of_memory = 0;
-  for (int kib = 3000; kib <= 6000; kib += 50) {
+  for (int kib = 3000; kib <= PIPED_LIMIT_KIB; kib += 50) {
     const testing::Finished run =
         testing::run_piped("1,-6,11,-6\nn\n", in_shell("ulimit -v " + std::to_string(kib)));
     if (run.status == 127) {
@@ -372,7 +382,7 @@ TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
 // The same at a terminal: the line, the message, and the terminal as it was found.
 TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
   int short_of_memory = 0;
-  for (rlim_t kib = 3800; kib <= 5000; kib += 100) {
+  for (rlim_t kib = 3800; kib <= TERMINAL_LIMIT_KIB; kib += 100) {
     TerminalSession::Setup setup;
     setup.in_program = [kib] {
       const rlimit limit{kib * 1024, kib * 1024};
