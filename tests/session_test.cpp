@@ -361,6 +361,10 @@ Traced run_traced(const std::string& input) {
     dup2(input_fd, STDIN_FILENO);
     dup2(output_fd, STDOUT_FILENO);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+#ifdef CUBIC_SANITIZED
+    // LeakSanitizer's check at the end cannot run in a traced process; the writes are the same.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
     raise(SIGSTOP);  // the tracer sets its options before the program starts
     execl(testing::PROGRAM, testing::PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
