@@ -5,11 +5,14 @@
 # make test-cross      builds for arm64 and s390x (run under qemu-user) and i686 and compares
 #                      their results with this machine's (in build-arm64, build-i686, build-s390x)
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
-# make install         builds the program and installs it and its manual page under PREFIX
-#                      (/usr/local unless given; DESTDIR is honoured)
-# make package         builds the Debian package cubic_VERSION_ARCH.deb (in build/package)
-# make test-package    builds the package, installs it with dpkg, runs the installed program and
-#                      its manual, and removes it again (as root; otherwise skipped)
+# make install         builds only the program and installs it, stripped, and its manual page under
+#                      PREFIX (/usr/local unless given; DESTDIR is honoured)
+# make uninstall       removes what the last `make install` of that build installed
+# make package         builds the Debian package with dpkg-buildpackage from debian/ (in
+#                      build/package: cubic_VERSION_ARCH.deb)
+# make test-package    builds the package and checks it: lintian, hardening-check, a second build
+#                      elsewhere with the same bytes, install and uninstall into a DESTDIR, and
+#                      the package installed with dpkg, run with its manual and removed (as root)
 # WERROR=ON turns compiler warnings into errors (CI does this); SANITIZE=ON builds with the
 # sanitizers.
 
@@ -23,7 +26,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_CXX ?= clang++-14
 
-.PHONY: run test test-sanitized test-cross build configure deps fuzz bench clean install package test-package
+.PHONY: run test test-sanitized test-cross build configure deps fuzz bench clean install uninstall \
+	package test-package
 
 # Only the program: the tests and tools are built by `make test`.
 run: configure
@@ -48,16 +52,20 @@ configure: deps
 deps:
 	@scripts/install-deps
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: configure
+	cmake --build $(BUILD) --target cubic -j $(JOBS)
+	DESTDIR="$(DESTDIR)" packaging/install $(BUILD) $(PREFIX)
 
-package: build
-	@scripts/install-deps dpkg-dev file
-	cd $(BUILD) && cpack --config CPackConfig.cmake -B package
+uninstall:
+	DESTDIR="$(DESTDIR)" packaging/uninstall $(BUILD) $(PREFIX)
+
+# The package is built from a copy of the tree by debian/rules alone, with its Build-Depends.
+package:
+	@scripts/install-deps package
+	JOBS=$(JOBS) packaging/build-package $(BUILD)/package
 
 test-package: package
-	@scripts/install-deps man-db
-	packaging/test-package $(BUILD)/package
+	JOBS=$(JOBS) packaging/test-package $(BUILD)/package
 
 fuzz:
 	@scripts/install-deps fuzz

@@ -1,3 +1,4 @@
+// Where the search for a seven-digit value starts.
 #include "exact/seven_digits.hpp"
 
 #include <array>

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/piped_program.hpp"
@@ -363,6 +364,23 @@ TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
   EXPECT_EQ(contents(errors), "cubic: cannot write the output: File too large\n");
   close(output);
   close(errors);
+}
+
+// A refused line is named as the session echoes it, which depends on the locale's characters: a
+// minus sign U+2212 in UTF-8 is shown as itself, and as the bytes' caret form in the C locale.
+TEST(CommandLine, RefusedLineIsNamedAsTheEchoShowsItInTheLocale) {
+  const std::string line = "1,\u22122,3,4";
+  for (const auto& [locale, shown] :
+       {std::pair<std::string, std::string>{"C.UTF-8", line}, {"C", "1,M-bM-^HM-^R2,3,4"}}) {
+    SCOPED_TRACE(locale);
+    testing::PipedRun in_locale;
+    in_locale.wrapper = {"env", "LC_ALL=" + locale};
+    in_locale.arguments = {line};
+    const testing::Finished ran = testing::run_piped("", in_locale);
+    EXPECT_EQ(ran.output, "");
+    EXPECT_EQ(ran.errors, "cubic: " + shown + ": Value 2 is not a number.\n");
+    EXPECT_EQ(ran.status, 1);
+  }
 }
 
 // The same failures for the reports of equations: a full disk ends the program with one line and

@@ -4,11 +4,12 @@
     exact_reference.py PROGRAM [ARGUMENT...] CASES [RANDOM]
 
 Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comment), and RANDOM
-more made here from a fixed seed (whole numbers, decimals and exponents mixed), on standard input, and compares what it writes with the report computed here: the root pattern from the
+more made here from a fixed seed (whole numbers, decimals and exponents mixed), on standard
+input, and compares what it writes with the report computed here: the root pattern from the
 exact discriminant in fractions, repeated roots as fractions (from the greatest common divisor
 of the cubic and its derivative), other roots from mpmath at 200 digits, every value rounded to
 seven significant digits here, a value within 10^-150 of a rounding boundary settled exactly in
-fractions (ties to even). PROGRAM writes each report followed by an empty line.
+fractions (ties to even). PROGRAM writes the reports one after another (cubic --exact -).
 """
 import random
 import subprocess
@@ -132,8 +133,6 @@ def in_zones(items):
 
 def report(line):
     a, b, c, d = (Fraction(field.strip()) for field in line.split(","))
-    if a == 0:
-        return "a=0 : use program KWADRA\n"
     p = [a, b, c, d]
     delta = 18 * a * b * c * d - 4 * b ** 3 * d + b * b * c * c - 4 * a * c ** 3 - 27 * a * a * d * d
     if delta == 0:
@@ -203,18 +202,24 @@ def main():
                 lines.append(line)
     lines += random_lines(count)
     run = subprocess.run(command, input="".join(l + "\n" for l in lines), capture_output=True,
-                         text=True, timeout=60)
-    if run.returncode != 0:
+                         text=True, timeout=120)
+    if run.returncode != 0 or run.stderr:
         print("the program ended with status %d: %s" % (run.returncode, run.stderr))
         return 1
-    reports = run.stdout.split("\n\n")
+    written = run.stdout.splitlines(keepends=True)
     failures = 0
-    for i, line in enumerate(lines):
+    for line in lines:
         expected = report(line)
-        got = reports[i] + "\n" if i < len(reports) else "(nothing)"
+        size = expected.count("\n")
+        got = "".join(written[:size])
+        del written[:size]
         if got != expected:
             failures += 1
             print("%s\n  expected:\n%s  written:\n%s" % (line, expected, got))
+            break  # what follows is out of step
+    if written and not failures:
+        failures += 1
+        print("written beyond the reports:\n" + "".join(written[:5]))
     print("%d of %d equations as the reference has them" % (len(lines) - failures, len(lines)))
     return 1 if failures else 0
 

@@ -3,7 +3,10 @@
 // limits that are unusual.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -227,6 +230,109 @@ TEST(ForeignCharacters, TypedAreKeptAndRefused) {
   }
 }
 
+// ---- Screens the editor cannot draw on ----------------------------------------------------------
+
+// Whether the terminal assembles lines itself (ICANON), from its settings as `stty -g` gives them:
+// the input, output, control and local flags in hexadecimal, then the control characters.
+bool in_line_mode(const std::string& settings) {
+  std::size_t at = 0;
+  for (int field = 0; field < 3; ++field) {
+    at = settings.find(':', at) + 1;
+  }
+  return (std::stoul(settings.substr(at), nullptr, 16) & ICANON) != 0;
+}
+
+struct Screen {
+  const char* terminal_type;
+  unsigned short columns;
+  unsigned short rows;
+  bool edited;  // whether the editor takes the line; otherwise the terminal's own line mode does
+  friend std::ostream& operator<<(std::ostream& out, const Screen& screen) {
+    return out << screen.terminal_type << ' ' << screen.columns << 'x' << screen.rows;
+  }
+};
+
+// A terminal that cannot move its cursor up, a single column, and a window too small for the
+// longest line the program takes: the editor would draw what such a screen cannot show, so the
+// terminal's own line mode reads the line, the line is solved, and a change of the window's size
+// draws nothing.
+class SmallOrPlainScreen : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
+  TerminalSession::Setup setup;
+  setup.terminal_type = GetParam().terminal_type;
+  setup.columns = GetParam().columns;
+  setup.rows = GetParam().rows;
+  TerminalSession session(setup);
+  const std::string before = session.settings_at_start();
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  // The terminal's own line mode shows only the keys that come once it is in that mode.
+  for (int tries = 0; tries < 500 && in_line_mode(session.settings()) == GetParam().edited;
+       ++tries) {
+    usleep(10000);
+  }
+  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
+  session.type("1,-6,");
+  ASSERT_TRUE(session.wait_for("1,-6,"));
+  if (!GetParam().edited) {
+    session.resize(GetParam().columns + 1, GetParam().rows);
+    EXPECT_EQ(session.settle(200), "");
+  }
+  session.type("11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  // A line typed ahead behind the answer, its Enter sent before the terminal's line mode has it.
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_NE(session.screen().find("x1  = 2\r\n"), std::string::npos);
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+  EXPECT_EQ(session.settings(), before);
+}
+
+constexpr Screen SCREENS[] = {
+    {"dumb", 80, 24, false}, {"vt100", 1, 24, false},  {"vt100", 80, 13, false},
+    {"vt100", 80, 14, true}, {"xterm", 120, 40, true},
+};
+INSTANTIATE_TEST_SUITE_P(Screens, SmallOrPlainScreen, ::testing::ValuesIn(SCREENS));
+
+// A line longer than the program takes, pasted into a window of 30 rows that could not show it
+// whole: the editor takes no more than the longest line and one character (the window holds that
+// much), Home and Enter leave the rows above as they were, and the line is refused as piped.
+TEST(TallLine, StaysWithinTheWindow) {
+  const std::string pasted(3000, '1');
+  const testing::Finished piped = testing::run_piped(pasted + "\n1,-6,11,-6\nn\n");
+  ASSERT_NE(piped.output.find("...\nThe line is longer than 1000 characters.\n"),
+            std::string::npos);
+
+  TerminalSession::Setup setup;
+  setup.rows = 30;
+  TerminalSession session(setup);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(pasted);
+  session.type("\x01");  // Ctrl-A: Home
+  session.settle(300);
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("The line is longer than 1000 characters.\r\n" + PROMPT));
+  // The prompt's row, 12 more full rows (1001 characters in all), then the refusal; the banner's
+  // rows above are untouched.
+  std::vector<std::string> rows = {PROMPT + std::string(80 - PROMPT.size(), '1')};
+  rows.insert(rows.end(), 12, std::string(80, '1'));
+  rows.insert(rows.end(), {"", "The line is longer than 1000 characters."});
+  const std::vector<std::string> lines = session.screen_lines();
+  const auto prompt_row = std::find(lines.begin(), lines.end(), rows.front());
+  ASSERT_NE(prompt_row, lines.end());
+  EXPECT_EQ(
+      std::vector<std::string>(prompt_row, prompt_row + static_cast<std::ptrdiff_t>(rows.size())),
+      rows);
+  EXPECT_EQ(*(prompt_row - 2), "     a*x^3 + b*x^2 + c*x + d = 0");
+  session.type("1,-6,11,-6\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  session.type("n");
+  EXPECT_EQ(session.finish(), 0);
+}
+
 // ---- Odd conditions ----------------------------------------------------------------------------
 
 // A shell command that runs the program ($0) after `setup`.
@@ -252,12 +358,22 @@ TEST(OddConditions, AnInputThatCannotBeReadIsReported) {
 
 #ifndef CUBIC_SANITIZED  // the sanitizers' own memory and stack are far beyond these limits
 
+// The largest address-space limits tried: the program built with the shared libraries (the Debian
+// package's) needs some 6.4 MiB to load, the one that links them in about 4.
+#ifdef CUBIC_SHARED_LIBRARIES
+constexpr int PIPED_LIMIT_KIB = 7500;
+constexpr int TERMINAL_LIMIT_KIB = 7500;
+#else
+constexpr int PIPED_LIMIT_KIB = 6000;
+constexpr int TERMINAL_LIMIT_KIB = 5000;
+#endif
+
 // Under an address-space limit from where the program cannot even be loaded up to where it runs,
 // each run either solves, or ends with one line and the status 1; the C++ runtime's abort on an
 // uncaught exception (134) never shows.
 TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
   int short_of_memory = 0;
-  for (int kib = 3000; kib <= 6000; kib += 50) {
+  for (int kib = 3000; kib <= PIPED_LIMIT_KIB; kib += 50) {
     const testing::Finished run =
         testing::run_piped("1,-6,11,-6\nn\n", in_shell("ulimit -v " + std::to_string(kib)));
     if (run.status == 127) {
@@ -277,7 +393,7 @@ TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
 // The same at a terminal: the line, the message, and the terminal as it was found.
 TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
   int short_of_memory = 0;
-  for (rlim_t kib = 3800; kib <= 5000; kib += 100) {
+  for (rlim_t kib = 3800; kib <= TERMINAL_LIMIT_KIB; kib += 100) {
     TerminalSession::Setup setup;
     setup.in_program = [kib] {
       const rlimit limit{kib * 1024, kib * 1024};

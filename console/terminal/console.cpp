@@ -94,6 +94,7 @@ Console::Console(int input_fd, int output_fd, ReportsOnly)
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
       input_(input_fd, output_) {
+  std::setlocale(LC_CTYPE, "");  // for shown_line, which names a refused line as the echo shows it
   detail::install_handlers_once();
   detail::watch_screen(screen_);
 }
@@ -161,7 +162,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
   std::string& line = line_;
   for (;;) {
     detail::LineEnd ending = detail::LineEnd::Nothing;
-    if (editor_ && editor_->usable()) {
+    if (editor_ && editor_->usable(prompt.size())) {
       ending = edit_line(prompt, line);
     } else {
       write_text(prompt, Separator::Adjacent);

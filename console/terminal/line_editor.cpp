@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 #include <string_view>
 
@@ -124,9 +125,16 @@ ssize_t write_waiting(void* cookie, const char* data, std::size_t size) {
 LineEditor::LineEditor(Input& input, int input_fd, int output_fd)
     : keys_(input), input_fd_(input_fd), output_fd_(output_fd) {}
 
-bool LineEditor::usable() {
+bool LineEditor::usable(std::size_t prompt_size) {
   const winsize window = window_of(input_fd_);
   if (window.ws_col > MAX_COLUMNS || window.ws_row > MAX_ROWS) {
+    return false;
+  }
+  // A window of known size must hold the prompt and the longest line the program takes, and one
+  // character more: libedit cannot show a line taller than the window (nor any line in a single
+  // column) rightly.
+  const std::size_t cells = std::size_t{window.ws_col} * window.ws_row;
+  if (cells != 0 && cells < prompt_size + MAX_LINE_LENGTH + 2) {
     return false;
   }
   if (!started_) {
@@ -202,6 +210,12 @@ bool LineEditor::start() {
   el_set(editor_, EL_PROMPT, &LineEditor::prompt_of);
   el_set(editor_, EL_HIST, history, history_);
   el_set(editor_, EL_GETCFN, &LineEditor::read_key);
+  // A terminal that cannot move the cursor up (TERM=dumb, or libedit's basic description of a
+  // type it does not know) cannot show a line edited across rows, nor draw one again after a
+  // change of width: its own line mode reads the line there.
+  if (capability("up").empty()) {
+    return false;
+  }
   bind_keys();
   // libedit puts the terminal into a line mode with echo when it starts and after each line;
   // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
@@ -337,6 +351,9 @@ unsigned char LineEditor::ignore_key(EditLine*, int) {
 }
 
 unsigned char LineEditor::insert_key(EditLine* editor, int key) {
+  if (editor_of(editor).is_full(static_cast<wchar_t>(key))) {
+    return CC_NORM;
+  }
   const char text[] = {static_cast<char>(key), '\0'};
   el_insertstr(editor, text);
   return CC_REFRESH;
@@ -375,7 +392,56 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
   *key = self.decoded_.front();
   self.decoded_.erase(self.decoded_.begin());
   self.last_key_ = *key;
+  if (!self.follow_sequence(*key) && self.is_full(*key)) {
+    return read_key(editor, key);  // not typed: the line would be taller than the window
+  }
   return 1;
+}
+
+// Whether `key` is part of a sequence that a key sends (ESC [ ... final, ESC O letter), whose
+// printable characters type nothing.
+bool LineEditor::follow_sequence(wchar_t key) {
+  const Sequence was = sequence_;
+  switch (was) {
+    case Sequence::None:
+      break;
+    case Sequence::Escape:  // ESC ESC and a sequence: Alt with the key, as rxvt sends it
+      sequence_ = key == L'['      ? Sequence::Parameters
+                  : key == L'O'    ? Sequence::Letter
+                  : key == L'\033' ? Sequence::Escape
+                                   : Sequence::None;
+      return sequence_ != Sequence::None;
+    case Sequence::Parameters:
+      if (key < 0x40 || key > 0x7e) {
+        return true;  // parameters and intermediates
+      }
+      sequence_ = Sequence::None;
+      return true;
+    case Sequence::Letter:
+      sequence_ = Sequence::None;
+      return true;
+  }
+  if (key == L'\033') {
+    sequence_ = Sequence::Escape;
+    return true;
+  }
+  return false;
+}
+
+// Whether a printable `key` would make the line take more cells than the longest line the program
+// takes, and one more: the window holds that much (see usable), never a taller line, and a line
+// that long is refused whatever follows, as it is piped in.
+bool LineEditor::is_full(wchar_t key) const {
+  if (!std::iswprint(static_cast<wint_t>(key))) {
+    return false;
+  }
+  const LineInfoW* line = el_wline(editor_);
+  std::size_t cells = static_cast<std::size_t>(std::max(1, wcwidth(key)));
+  for (const wchar_t* c = line->buffer; c < line->lastchar; ++c) {
+    const int width = wcwidth(*c);
+    cells += width > 0 ? static_cast<std::size_t>(width) : 2;  // ^X, or libedit's \U+XXXX
+  }
+  return cells > MAX_LINE_LENGTH + 1;
 }
 
 // The bytes of a character of the locale make its wide character; a byte that is no part of one
@@ -422,10 +488,10 @@ void LineEditor::draw_again(bool continued) {
       return;
     }
     int width = 0;
-    el_get(editor_, EL_GETTC, "co", &width);
+    const bool width_known = el_get(editor_, EL_GETTC, "co", &width) == 0 && width > 0;
     const std::string up = capability("up");
     const std::string clear_below = capability("cd");
-    if (up.empty() || clear_below.empty()) {
+    if (!width_known || up.empty() || clear_below.empty()) {
       std::fputs(fresh_line(output_fd_).c_str(), output_);  // no way up: below the old rows
     } else {
       std::fputc('\r', output_);

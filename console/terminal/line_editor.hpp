@@ -25,10 +25,12 @@ class LineEditor {
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor();
 
-  // Whether the editor can take the next line. It starts on first use, and only in a window of at
-  // most MAX_COLUMNS x MAX_ROWS: its display holds every cell of the window, and it learns the
-  // size of a window anew for each line. In a larger one the terminal's own line mode reads it.
-  bool usable();
+  // Whether the editor can take the next line, behind a prompt of `prompt_size` characters. It
+  // starts on first use, and only in a window of at most MAX_COLUMNS x MAX_ROWS (its display
+  // holds every cell of the window, and it learns the size of a window anew for each line) that
+  // holds the prompt and the longest line taken, on a terminal that can move its cursor up.
+  // Elsewhere the terminal's own line mode reads it.
+  bool usable(std::size_t prompt_size);
 
   // Shows the prompt and lets the line be typed and edited; gives the line without its line end,
   // cut to one byte more than a line may have.
@@ -60,6 +62,8 @@ class LineEditor {
   static unsigned char ignore_key(editline* editor, int key);
   static unsigned char insert_key(editline* editor, int key);
   void decode(char byte);
+  bool follow_sequence(wchar_t key);
+  bool is_full(wchar_t key) const;
   void draw_again(bool continued);
   bool follow_window();
   std::size_t cells_before_cursor(std::size_t width) const;
@@ -81,6 +85,8 @@ class LineEditor {
   std::wstring decoded_;
   std::string pending_;
   wchar_t last_key_ = 0;
+  enum class Sequence { None, Escape, Parameters, Letter };
+  Sequence sequence_ = Sequence::None;  // how far the keys given are within a key's sequence
 };
 
 }  // namespace cubic::detail
