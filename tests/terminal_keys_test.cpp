@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -265,9 +266,14 @@ TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
   TerminalSession session(setup);
   const std::string before = session.settings_at_start();
   ASSERT_TRUE(session.wait_for(PROMPT));
+  // The terminal's own line mode shows only the keys that come once it is in that mode.
+  for (int tries = 0; tries < 500 && in_line_mode(session.settings()) == GetParam().edited;
+       ++tries) {
+    usleep(10000);
+  }
+  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
   session.type("1,-6,");
   ASSERT_TRUE(session.wait_for("1,-6,"));
-  EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
   if (!GetParam().edited) {
     session.resize(GetParam().columns + 1, GetParam().rows);
     EXPECT_EQ(session.settle(200), "");
@@ -275,6 +281,11 @@ TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
   session.type("11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  // A line typed ahead behind the answer, its Enter sent before the terminal's line mode has it.
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("y1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_NE(session.screen().find("x1  = 2\r\n"), std::string::npos);
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.settings(), before);

@@ -102,6 +102,15 @@ LineEnd Input::take_line(std::string& line) {
     }
     const char* from = bytes_.get() + begin_;
     const std::size_t available = end_ - begin_;
+    // A terminal's line mode turns Enter into a line feed, but keys typed while the terminal was
+    // between reads arrive as they were sent: a carriage return there ends the line too, and
+    // with a line feed behind it is one line end, as a pasted CR LF is.
+    if (read_size_ == 1 && *from == '\r') {
+      ++begin_;
+      take_waiting('\n');
+      ending = LineEnd::Newline;
+      break;
+    }
     const auto* newline = static_cast<const char*>(std::memchr(from, '\n', available));
     const std::size_t length =
         newline != nullptr ? static_cast<std::size_t>(newline - from) : available;
