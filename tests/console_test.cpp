@@ -61,8 +61,9 @@ TEST(ConsoleOutput, RunsOfEmptyLinesKeepTheirPlaceAcrossTheOutputBlock) {
   EXPECT_EQ(screen.text(), expected + "\n\n");
 }
 
-// A number and the spaces to the next zone, written where the block is nearly full or just after
-// the block has gone out, arrive whole, in order, behind the line end counted before them. The
+// A number, made in place, needs room for its longest text: written where the block is nearly
+// full, or just after the block has gone out, it arrives whole, in order, behind the line end
+// counted before it, and so do the spaces to the next zone. The
 // block holds 64 KiB; the text before the items ends at every offset across its last bytes.
 TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
   constexpr std::size_t BLOCK = 64 * 1024;

@@ -106,10 +106,16 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
+// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
+// varying size follows (a copy whose size is known only at run time is a call of the C library).
 void Console::write_number(Real value, Separator separator) {
-  char text[detail::NUMBER_TEXT_ROOM];
-  const std::size_t length = detail::format_number(value, text);
-  write_text(std::string_view(text, length), separator);
+  const std::size_t column = column_;
+  std::size_t length = 0;
+  output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
+    length = detail::format_number(value, at);
+    return length;
+  });
+  end_item(column + length, separator);
 }
 
 void Console::flush() {

@@ -39,6 +39,18 @@ class Output {
     static constexpr char SPACES[SPACES_ROOM + 1] = "                ";
     put(std::string_view(SPACES, count));
   }
+  // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
+  // them belong to the item.
+  template <typename Make>
+  void put_made(std::size_t room, Make make) {
+    settle();
+    if (room > BLOCK_SIZE - size_) {
+      write_gathered();
+    }
+    const std::size_t size = size_;
+    const std::size_t used = make(pending_.get() + size);
+    size_ = size + used;
+  }
   void flush();  // writes out the gathered output
 
  private:
