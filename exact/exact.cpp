@@ -14,6 +14,8 @@
 // comparisons.
 #include "exact/exact.hpp"
 
+#include <cmath>
+
 #include "console/terminal/number_format.hpp"
 #include "exact/approximate.hpp"
 #include "exact/bounded.hpp"
@@ -106,6 +108,24 @@ class Comparisons {
       three_roots_set_ = true;
     }
     return integers_.compare_root(index, x);
+  }
+
+  // The imaginary part s of the pair from the discriminant, -4A^4 s^2 |r - t - is|^4, given the
+  // real root r, the real part t and a first guess: better than the guess when s is small beside
+  // |r - t|, where the guess, a difference of near squares, is mostly rounding.
+  double imaginary_part(double root, double real_part, double guess) {
+    long double ratio = 0;
+    if (!fast_.discriminant_ratio(ratio)) {
+      integers().discriminant_sign();
+      ratio = integers_.discriminant_ratio();
+    }
+    const long double distance = static_cast<long double>(root) - real_part;
+    long double square = static_cast<long double>(guess) * guess;
+    for (int step = 0; step < 3; ++step) {
+      const long double m = distance * distance + square;
+      square = ratio / (m * m);
+    }
+    return square > 0 && std::isfinite(square) ? static_cast<double>(std::sqrt(square)) : guess;
   }
 
   void set_complex_pair() { fast_.set_complex_pair(); }
@@ -201,7 +221,8 @@ void report_complex_pair(Console& console, Comparisons& cubic,
   const SevenDigits real_part = exact::round_to_seven_digits(
       [&](const Halfway& x) { return cubic.compare_real_part(x); }, guesses[1]);
   const SevenDigits imaginary_part = exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, guesses[2]);
+      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
+      cubic.imaginary_part(guesses[0], guesses[1], guesses[2]));
   console.write_text("x1  =", Separator::Adjacent);
   write_value(console, root, Separator::EndLine);
   console.write_text("x2,3=", Separator::Adjacent);

@@ -177,7 +177,16 @@ bool FastCubic::set(const std::array<DecimalNumber, 4>& coefficients) {
   return true;
 }
 
-int FastCubic::discriminant_sign() const {
+bool FastCubic::discriminant_ratio(long double& ratio) const {
+  if (!usable_ || !(discriminant_.error <= std::fabs(discriminant_.value) * 0x1p-30)) {
+    return false;
+  }
+  const long double a2 = static_cast<long double>(a_.value) * a_.value;
+  ratio = -static_cast<long double>(discriminant_.value) / (4 * a2 * a2);
+  return true;
+}
+
+int FastCubic::discriminant_sign() {
   if (!usable_) {
     return UNDECIDED;
   }
@@ -188,6 +197,7 @@ int FastCubic::discriminant_sign() const {
   const Bounded ad = a_ * d_;
   const Bounded delta = whole(18) * ab * cd - whole(4) * (b2 * b_) * d_ + b2 * c2 -
                         whole(4) * a_ * (c2 * c_) - whole(27) * (ad * ad);
+  discriminant_ = delta;
   return sign(delta);
 }
 

@@ -25,7 +25,10 @@ class FastCubic {
     return {a_.value, b_.value, c_.value, d_.value};
   }
 
-  int discriminant_sign() const;
+  int discriminant_sign();
+  // -discriminant / 4A^4 (the square of the pair's imaginary part times |r - t - is|^4), when the
+  // bound shows the double close to it.
+  bool discriminant_ratio(long double& ratio) const;
 
   // A zero discriminant: the roots as fractions of 128-bit whole numbers, when the coefficients
   // are whole numbers held exactly and the fractions fit. Whether they do, and whether the root
@@ -57,6 +60,7 @@ class FastCubic {
   int compare_fraction(const Fraction& value, const Halfway& x) const;
 
   Fraction triple_, double_, separate_;
+  Bounded discriminant_;
   bool usable_ = false;
   Bounded a_, b_, c_, d_;
   int sign_a_ = 0;

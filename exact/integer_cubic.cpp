@@ -6,6 +6,7 @@
 #include "exact/integer_cubic.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace cubic::exact {
@@ -87,8 +88,18 @@ mpz_srcptr IntegerCubic::power_of_ten(unsigned long exponent) {
   return *powers_of_ten_[exponent];
 }
 
+long double IntegerCubic::discriminant_ratio() const {
+  // Mantissas and binary exponents apart, as the numbers may lie beyond any floating type.
+  long delta_exponent = 0;
+  long a_exponent = 0;
+  const long double delta = mpz_get_d_2exp(&delta_exponent, discriminant_);
+  const long double a = mpz_get_d_2exp(&a_exponent, a_);
+  return std::ldexp(-delta / (4 * a * a * a * a),
+                    static_cast<int>(delta_exponent - 4 * a_exponent));
+}
+
 int IntegerCubic::discriminant_sign() {
-  Integer& delta = acc_;
+  Integer& delta = discriminant_;
   mpz_mul(t_, a_, b_);
   mpz_mul(u_, c_, d_);
   mpz_mul(delta, t_, u_);

@@ -46,6 +46,8 @@ class IntegerCubic {
   // The sign of the discriminant 18ABCD - 4B^3 D + B^2 C^2 - 4AC^3 - 27A^2 D^2 (of the scaled
   // equation: a positive multiple of the typed equation's).
   int discriminant_sign();
+  // After discriminant_sign: -discriminant / 4A^4, rounded.
+  long double discriminant_ratio() const;
 
   // ---- A zero discriminant: the repeated root and the other are fractions of the coefficients.
   // Whether the root is triple (B^2 = 3AC); sets the roots.
@@ -77,7 +79,7 @@ class IntegerCubic {
   int sturm_changes();
   void set_coefficient(const DecimalNumber& number, long lowest_scale, Integer& coefficient);
 
-  Integer a_, b_, c_, d_;
+  Integer a_, b_, c_, d_, discriminant_;
   int sign_a_ = 0;
   Fraction triple_, double_, separate_;
   // Sturm: P, P' = 3A x^2 + 2B x + C, sign(A) ((2B^2 - 6AC) x + BC - 9AD) and, when that is not

@@ -1,28 +1,26 @@
-// One formatter for every finite Real, in exact integer arithmetic: a piped session writes several
-// numbers a pass, and the library's general conversion (to seven significant digits, then laid
-// out) cost more than the rest of writing a report. tools/verify_number_format proves the text
-// equal to that of the library's correctly rounded conversion for every finite Real, and its
-// sampled part runs with the tests.
+// One formatter for every finite Real, in exact 64-bit integer arithmetic for the magnitudes from
+// about 1E-11 to 2^64: a piped session writes several numbers a pass, and the library's conversion
+// to seven significant digits (then laid out) takes four times as long, which costs a whole session
+// a third of its time. The rare magnitudes beyond take the library's conversion, whose cost there
+// cannot be seen. tools/verify_number_format proves the text equal to that of the library's
+// correctly rounded conversion for every finite Real, and its sampled part runs with the tests.
 #include "console/terminal/number_format.hpp"
 
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-
-#include "console/terminal/wide_integer.hpp"
 
 namespace cubic::detail {
 
 namespace {
 
-using Wide = WideInteger;
-
 template <std::size_t N>
-constexpr std::array<Wide, N> powers_of(unsigned base) {
-  std::array<Wide, N> powers{};
+constexpr std::array<std::uint64_t, N> powers_of(unsigned base) {
+  std::array<std::uint64_t, N> powers{};
   powers[0] = 1;
   for (std::size_t k = 1; k < N; ++k) {
     powers[k] = powers[k - 1] * base;
@@ -30,9 +28,9 @@ constexpr std::array<Wide, N> powers_of(unsigned base) {
   return powers;
 }
 
-// 5^51 < 2^119 and 10^32 < 2^107: the largest powers the two cases below use.
-constexpr auto POWERS_OF_FIVE = powers_of<52>(5);
-constexpr auto POWERS_OF_TEN = powers_of<33>(10);
+// 5^17 and 10^13: the largest powers the two cases below use (E0 from -11 to 19).
+constexpr auto POWERS_OF_FIVE = powers_of<18>(5);
+constexpr auto POWERS_OF_TEN = powers_of<14>(10);
 
 constexpr char DIGIT_PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -132,41 +130,40 @@ struct SevenDigits {
 
 // The value is m * 2^e exactly, with 2^b <= value < 2^(b+1); its decimal exponent is
 // E0 = floor(b log10 2) or E0 + 1 (78913 / 2^18 is close enough to log10 2 for every b of a
-// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly in the integer type
-// Int, with what remains below it as rest / (2 half):
+// Real). W = floor(value * 10^(6 - E0)), in [10^6, 10^8), is taken exactly in 64 bits, which
+// hold every step from E0 = -11 (m * 5^17 < 2^24 * 2^40, shifts below 64) to values below 2^64
+// (e <= 40), with what remains below it as rest / (2 half):
 // - E0 <= 6: value * 10^(6 - E0) = m * 5^(6 - E0) * 2^(e + 6 - E0), where e + 6 - E0 <= 0, so W
 //   is a right shift of the product.
 // - E0 > 6: the value is a whole number, and W its quotient by 10^(E0 - 6).
 // When W has eight digits the value has the exponent E0 + 1 and the last digit of W joins the
 // rest. The quotient is rounded once, to nearest with ties to even, as the library rounds.
-template <typename Int>
 SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
-  Int whole = 0;
-  Int rest = 0;
-  Int half = 1;  // any non-zero value when nothing remains
+  std::uint64_t w = 0;  // W
+  std::uint64_t rest = 0;
+  std::uint64_t half = 1;  // any non-zero value when nothing remains
   if (e0 <= 6) {
-    const Int product = Int{m} * static_cast<Int>(POWERS_OF_FIVE[6 - e0]);
+    const std::uint64_t product = m * POWERS_OF_FIVE[6 - e0];
     const int shift = e0 - 6 - e;
-    whole = product >> shift;
-    rest = product & ((Int{1} << shift) - 1);
+    w = product >> shift;
+    rest = product & ((std::uint64_t{1} << shift) - 1);
     if (shift > 0) {
-      half = Int{1} << (shift - 1);
+      half = std::uint64_t{1} << (shift - 1);
     }
   } else {
-    const Int value = Int{m} << e;
-    const auto divisor = static_cast<Int>(POWERS_OF_TEN[e0 - 6]);
-    whole = value / divisor;
+    const std::uint64_t value = m << e;
+    const std::uint64_t divisor = POWERS_OF_TEN[e0 - 6];
+    w = value / divisor;
     rest = value % divisor;
     half = divisor / 2;
   }
 
-  const auto w = static_cast<std::uint64_t>(whole);
   const bool eight_digits = w >= 10000000;
   const std::uint64_t dropped = eight_digits ? 10 : 1;
   std::uint64_t digits = eight_digits ? w / 10 : w;
   // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
-  const Int below = Int{w - digits * dropped} * (2 * half) + rest;
-  const Int middle = Int{dropped} * half;
+  const std::uint64_t below = (w - digits * dropped) * (2 * half) + rest;
+  const std::uint64_t middle = dropped * half;
   // Without a branch, as whether a root rounds up is as good as random: the two comparisons as 0 or
   // 1, combined bitwise, so that neither becomes a branch of its own.
   const std::uint64_t above = below > middle ? 1 : 0;
@@ -176,10 +173,30 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   return {carry ? 1000000 : digits, e0 + (eight_digits ? 1 : 0) + (carry ? 1 : 0)};
 }
 
-// 64 bits hold every step from E0 = -11 (m * 5^17 < 2^24 * 2^40, shifts below 64) to values
-// below 2^64 (e <= 40); the rest takes 128 bits, where the product stays below 2^128: m < 2^24 and
-// 6 - E0 <= 44 for normal Reals, and a subnormal's m is as much smaller as its 5^(6 - E0) is
-// larger.
+// The magnitudes beyond those 64 bits, below about 1E-11 and from 2^64 on, which a report seldom
+// has: the C library's correctly rounded conversion, d.dddddde+XX. Its printf, which the program
+// loads anyway, rather than the C++ library's to_chars, whose code and tables for every floating
+// type would add a quarter to the program's size. Every digit is taken up to the 'e', whatever
+// character the locale puts between them.
+[[gnu::noinline]] SevenDigits library_seven_digits(std::uint32_t magnitude_bits) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6e",
+                static_cast<double>(std::bit_cast<Real>(magnitude_bits)));
+  const char* at = text;
+  std::uint64_t digits = 0;
+  for (; *at != 'e'; ++at) {
+    if (*at >= '0' && *at <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    }
+  }
+  const bool negative = at[1] == '-';
+  int size = 0;
+  for (at += 2; *at != '\0'; ++at) {
+    size = size * 10 + (*at - '0');
+  }
+  return {digits, negative ? -size : size};
+}
+
 SevenDigits seven_digits(std::uint32_t magnitude_bits) {
   const std::uint32_t biased = magnitude_bits >> 23;
   const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
@@ -188,9 +205,9 @@ SevenDigits seven_digits(std::uint32_t magnitude_bits) {
   const int b = e + static_cast<int>(std::bit_width(m)) - 1;
   const int e0 = (b * 78913) >> 18;  // an arithmetic shift: the floor for negative b too
   if (e0 >= -11 && e <= 40) {
-    return round_to_seven<std::uint64_t>(m, e, e0);
+    return round_to_seven(m, e, e0);
   }
-  return round_to_seven<Wide>(m, e, e0);
+  return library_seven_digits(magnitude_bits);
 }
 
 }  // namespace
