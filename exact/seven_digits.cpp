@@ -9,9 +9,12 @@ namespace cubic::exact::detail {
 namespace {
 
 // 10^k for k in [-POWERS, POWERS], by repeated multiplication in long double: far closer than
-// the search needs (a start within a few values of the answer).
+// the search needs (a start within a few values of the answer). Made when the program starts, not
+// when it is compiled: where long double is a pair of doubles (ppc64el) the compiler folds no such
+// division, and there the powers beyond 1E308 are infinite: a value that would need one gets no
+// start, as a value that is no positive number.
 constexpr int POWERS = 340;
-constexpr std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = [] {
+const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = [] {
   std::array<long double, 2 * POWERS + 1> powers{};
   powers[POWERS] = 1;
   for (int k = 1; k <= POWERS; ++k) {
@@ -38,7 +41,11 @@ std::int64_t number_near(double approximation) {
   if (exponent + 1 <= 308 && approximation >= power_of_ten(exponent + 1)) {
     ++exponent;
   }
-  long long digits = std::llround(approximation * power_of_ten(6 - exponent));
+  const long double scaled = approximation * power_of_ten(6 - exponent);
+  if (!std::isfinite(scaled)) {
+    return 0;
+  }
+  long long digits = std::llround(scaled);
   if (digits >= 10'000'000) {
     digits /= 10;
     ++exponent;
