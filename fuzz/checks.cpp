@@ -307,8 +307,12 @@ bool follows(std::string_view output, const Layout& layout) {
 }  // namespace
 
 void check_report(std::span<const unsigned char> bytes) {
+  // Four bytes a coefficient, the first the lowest, so that a corpus file means the same equation
+  // on a machine of either byte order.
   std::array<std::uint32_t, 4> patterns{};
-  std::memcpy(patterns.data(), bytes.data(), std::min(bytes.size(), sizeof patterns));
+  for (std::size_t i = 0; i < std::min(bytes.size(), 4 * patterns.size()); ++i) {
+    patterns[i / 4] |= std::uint32_t{bytes[i]} << (8 * (i % 4));
+  }
   const Coefficients coefficients = {
       std::bit_cast<Real>(patterns[0]), std::bit_cast<Real>(patterns[1]),
       std::bit_cast<Real>(patterns[2]), std::bit_cast<Real>(patterns[3])};
