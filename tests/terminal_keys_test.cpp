@@ -390,10 +390,13 @@ TEST(OddConditions, OutOfMemoryIsOneLineAndTheStatus1) {
   EXPECT_GT(short_of_memory, 0);
 }
 
-// The same at a terminal: the line, the message, and the terminal as it was found.
+// The same at a terminal: the line, the message, and the terminal as it was found. Beyond the
+// limit at which the program runs at all, the editor's start takes the most: libedit ends by a
+// fault when one of its allocations fails, while it starts and while its keys are bound, so limits
+// up to twice the need are tried too, more coarsely.
 TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
   int short_of_memory = 0;
-  for (rlim_t kib = 3800; kib <= TERMINAL_LIMIT_KIB; kib += 100) {
+  for (rlim_t kib = 3800; kib <= 12000; kib += kib < TERMINAL_LIMIT_KIB ? 100 : 200) {
     TerminalSession::Setup setup;
     setup.in_program = [kib] {
       const rlimit limit{kib * 1024, kib * 1024};

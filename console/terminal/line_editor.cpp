@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -120,6 +121,24 @@ ssize_t write_waiting(void* cookie, const char* data, std::size_t size) {
   }
 }
 
+// Whether the heap can still grow by `size` bytes, asked on the thread that then starts libedit,
+// once its own stack is mapped. In pieces of the size libedit's display takes, which come from the
+// heap as libedit's do: one block as large would be mapped on its own and say nothing of the
+// heap's room.
+bool heap_has_room(std::size_t size) {
+  constexpr std::size_t PIECE = 64 * 1024;
+  std::array<void*, 128> pieces{};
+  const std::size_t count = std::min(pieces.size(), size / PIECE);
+  std::size_t taken = 0;
+  while (taken < count && (pieces[taken] = std::malloc(PIECE)) != nullptr) {
+    ++taken;
+  }
+  for (std::size_t i = 0; i < taken; ++i) {
+    std::free(pieces[i]);
+  }
+  return taken == count;
+}
+
 }  // namespace
 
 LineEditor::LineEditor(Input& input, int input_fd, int output_fd)
@@ -151,11 +170,6 @@ bool LineEditor::usable(std::size_t prompt_size) {
 // own stack; with neither the terminal's own line mode reads the line. The signals go to the
 // program's own thread, which waits meanwhile.
 bool LineEditor::start_with_room() {
-  void* room = std::malloc(START_ROOM);
-  if (room == nullptr) {
-    return false;
-  }
-  std::free(room);
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) {
     return false;
@@ -170,7 +184,7 @@ bool LineEditor::start_with_room() {
                            &thread, &attributes,
                            [](void* editor) -> void* {
                              auto& self = *static_cast<LineEditor*>(editor);
-                             self.ready_ = self.start();
+                             self.ready_ = heap_has_room(START_ROOM) && self.start();
                              return nullptr;
                            },
                            this) == 0;

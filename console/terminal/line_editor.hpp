@@ -45,9 +45,11 @@ class LineEditor {
   static constexpr unsigned MAX_COLUMNS = 1000;
   static constexpr unsigned MAX_ROWS = 250;
 
-  // What libedit's start is given: the memory its display may take at the largest window, and
-  // the stack its reading of the terminal's description takes, with room to spare.
-  static constexpr std::size_t START_ROOM = 4 * 1024 * 1024;
+  // What libedit's start is given: room on the heap for what its start and its key bindings take
+  // at the largest window (with 4 MiB an address-space limit near 10 MiB still let one of its
+  // allocations fail, which libedit does not survive), and the stack its reading of the terminal's
+  // description takes, with room to spare.
+  static constexpr std::size_t START_ROOM = 8 * 1024 * 1024;
   static constexpr std::size_t START_STACK = 1024 * 1024;
 
   // Where the stand-ins for bytes that are no character of the locale start: 0xDC80 to 0xDCFF,
