@@ -9,12 +9,13 @@ namespace cubic::exact::detail {
 namespace {
 
 // 10^k for k in [-POWERS, POWERS], by repeated multiplication in long double: far closer than
-// the search needs (a start within a few values of the answer). Made when the program starts, not
-// when it is compiled: where long double is a pair of doubles (ppc64el) the compiler folds no such
-// division, and there the powers beyond 1E308 are infinite: a value that would need one gets no
-// start, as a value that is no positive number.
+// the search needs (a start within a few values of the answer). Made on first use, not when the
+// program is compiled: where long double is a pair of doubles (ppc64el) the compiler folds no
+// such division, and there the powers beyond 1E308 are infinite: a value that would need one gets
+// no start, as a value that is no positive number. Not when the program starts either, which the
+// default mode would pay for.
 constexpr int POWERS = 340;
-const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = [] {
+std::array<long double, 2 * POWERS + 1> make_powers_of_ten() {
   std::array<long double, 2 * POWERS + 1> powers{};
   powers[POWERS] = 1;
   for (int k = 1; k <= POWERS; ++k) {
@@ -22,9 +23,10 @@ const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = [] {
     powers[POWERS - k] = powers[POWERS - k + 1] / 10;
   }
   return powers;
-}();
+}
 
 long double power_of_ten(long k) {
+  static const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = make_powers_of_ten();
   return POWERS_OF_TEN[static_cast<std::size_t>(k + POWERS)];
 }
 
