@@ -149,6 +149,8 @@ constexpr Answer UNBOUND_KEYS[] = {
     {"1,-6\x1b,11,-\x1b"
      "6"},
     {"1,-6,11,-6\x1b\x1b[6;5~\x1b\x1b[H"},
+    {"1,-6,11,-6\x1b[1;9D"},   // a modifier just past those bound (Meta, as some terminals send)
+    {"1,-6,11\x1b[15;9~,-6"},  // the same on a key of the tilde table
 };
 INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
 

@@ -18,6 +18,7 @@
 #include <cwctype>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/terminal/signals.hpp"
 #include "console/terminal/terminal_modes.hpp"
@@ -254,6 +255,8 @@ void LineEditor::bind_keys() {
     el_set(editor_, EL_BIND, keys.c_str(), action == nullptr ? IGNORE : action, nullptr);
     const std::string alt_keys = "\033" + keys;
     el_set(editor_, EL_BIND, alt_keys.c_str(), with_alt == nullptr ? IGNORE : with_alt, nullptr);
+    bound_.insert(keys);
+    bound_.insert(alt_keys);
   };
   for (const LetterKey& key : LETTER_KEYS) {
     const char* with_alt = key.by_word != nullptr ? key.by_word : key.action;
@@ -401,7 +404,7 @@ int LineEditor::read_key(EditLine* editor, wchar_t* key) {
       }
       byte = static_cast<unsigned char>(got_byte);
     }
-    self.decode(static_cast<char>(byte));
+    self.take_byte(static_cast<char>(byte));
   }
   *key = self.decoded_.front();
   self.decoded_.erase(self.decoded_.begin());
@@ -456,6 +459,49 @@ bool LineEditor::is_full(wchar_t key) const {
     cells += width > 0 ? static_cast<std::size_t>(width) : 2;  // ^X, or libedit's \U+XXXX
   }
   return cells > MAX_LINE_LENGTH + 1;
+}
+
+// A key's sequence (ESC [ parameters and a final byte, ESC [ [ and a letter, ESC O and a letter,
+// each perhaps behind a further ESC for Alt) is held until it is whole; libedit, given one it has
+// no binding for, would drop its start and insert the rest, so such a key does nothing instead.
+// Any other byte, ESC with a key that sends no sequence, and bytes that turn out to be no
+// sequence go on as they came.
+void LineEditor::take_byte(char byte) {
+  if (sequence_bytes_.empty() && byte != '\033') {
+    decode(byte);
+    return;
+  }
+  sequence_bytes_ += byte;
+  const std::string_view held = sequence_bytes_;
+  const std::size_t start = held.starts_with("\033\033") ? 2 : 1;  // behind the ESC of Alt
+  if (held.size() <= start) {
+    return;  // ESC, or ESC ESC: what follows decides
+  }
+  const char kind = held[start];
+  const std::string_view rest = held.substr(start + 1);
+  bool whole = false;
+  bool sequence = true;  // false: the bytes are no key's sequence, and go on as they came
+  if (kind == '[' && rest.starts_with('[')) {
+    whole = rest.size() == 2;  // the Linux console's function keys
+  } else if (kind == '[') {
+    const char last = rest.empty() ? '0' : rest.back();
+    whole = last >= 0x40 && last <= 0x7e;
+    sequence = whole || (last >= 0x20 && last <= 0x3f);  // parameters and intermediates
+  } else if (kind == 'O') {
+    whole = rest.size() == 1;
+  } else {
+    sequence = false;  // ESC and a key that sends no sequence: Alt with it, or Esc and it
+  }
+  if (sequence && !whole && held.size() < MAX_SEQUENCE) {
+    return;
+  }
+  const std::string bytes = std::move(sequence_bytes_);
+  sequence_bytes_.clear();
+  if (!whole || bound_.count(bytes) != 0) {
+    for (const char c : bytes) {
+      decode(c);
+    }
+  }
 }
 
 // The bytes of a character of the locale make its wide character; a byte that is no part of one

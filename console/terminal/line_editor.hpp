@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,8 @@ class LineEditor {
   // Where the stand-ins for bytes that are no character of the locale start: 0xDC80 to 0xDCFF,
   // halves of UTF-16 surrogate pairs, which no locale makes of a character.
   static constexpr wchar_t BYTE_STAND_IN = 0xDC00;
+  // Longer than any key's sequence: what is held that long is dropped as no key's.
+  static constexpr std::size_t MAX_SEQUENCE = 32;
 
   bool start_with_room();
   bool start();
@@ -63,6 +66,7 @@ class LineEditor {
   static int read_key(editline* editor, wchar_t* key);
   static unsigned char ignore_key(editline* editor, int key);
   static unsigned char insert_key(editline* editor, int key);
+  void take_byte(char byte);
   void decode(char byte);
   bool follow_sequence(wchar_t key);
   bool is_full(wchar_t key) const;
@@ -86,6 +90,10 @@ class LineEditor {
   // character still coming; the last character given.
   std::wstring decoded_;
   std::string pending_;
+  // The sequences bound to a key, and the bytes of one that a key is sending, held back until it
+  // is whole: only a bound one reaches the editor, so that an unbound key leaves the line alone.
+  std::set<std::string> bound_;
+  std::string sequence_bytes_;
   wchar_t last_key_ = 0;
   enum class Sequence { None, Escape, Parameters, Letter };
   Sequence sequence_ = Sequence::None;  // how far the keys given are within a key's sequence
