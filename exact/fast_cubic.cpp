@@ -375,16 +375,7 @@ int FastCubic::compare_root(int index, const Halfway& x) const {
     return UNDECIDED;
   }
   const int signs[4] = {at_cubic, at_slope, at_line, sign_last_};
-  const int up_to = changes_below_ - changes(signs, 4);
-  const bool on_root = at_cubic == 0;
-  const int below = on_root ? up_to - 1 : up_to;
-  if (index < below) {
-    return -1;
-  }
-  if (on_root && index == below) {
-    return 0;
-  }
-  return 1;
+  return detail::root_beside(index, changes_below_ - changes(signs, 4), at_cubic == 0);
 }
 
 void FastCubic::set_complex_pair() {

@@ -265,15 +265,7 @@ int IntegerCubic::compare_root(int index, const Halfway& x) {
   set_point(x);
   const mpz_srcptr p[4] = {d_, c_, b_, a_};
   const bool on_root = sign_at_point(p, 3) == 0;
-  const int up_to = changes_below_ - sturm_changes();
-  const int below = on_root ? up_to - 1 : up_to;
-  if (index < below) {
-    return -1;
-  }
-  if (on_root && index == below) {
-    return 0;
-  }
-  return 1;
+  return detail::root_beside(index, changes_below_ - sturm_changes(), on_root);
 }
 
 // ---- One real root and a complex pair -----------------------------------------------------------

@@ -28,6 +28,17 @@ namespace detail {
 inline constexpr std::int64_t VALUES_A_DECADE = 9'000'000;
 inline constexpr std::int64_t FIRST_DIGITS = 1'000'000;
 
+// How root number `index` (from 0, in ascending order) compares with a point x, from Sturm's count
+// of the roots in (-infinity, x], `up_to`, and whether x is a root itself: -1 below x, 0 at x, 1
+// above it.
+inline int root_beside(int index, int up_to, bool on_root) {
+  const int below = on_root ? up_to - 1 : up_to;
+  if (index < below) {
+    return -1;
+  }
+  return on_root && index == below ? 0 : 1;
+}
+
 inline SevenDigits numbered(std::int64_t number) {
   std::int64_t exponent = number / VALUES_A_DECADE;
   std::int64_t rest = number % VALUES_A_DECADE;

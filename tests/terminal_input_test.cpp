@@ -19,33 +19,13 @@ namespace cubic {
 namespace {
 
 using testing::ends_as_found;
+using testing::lines_of;
 using testing::PROMPT;
 using testing::QUESTION;
 using testing::QUESTION_SHOWN;
+using testing::SOLVED_208;
 using testing::solved_to_the_question;
 using testing::TerminalSession;
-
-// The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
-const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
-                                             "",
-                                             "1 real and 2 complex roots:",
-                                             "x1  = 2",
-                                             "x2,3=-1 +/- i * 1.732051",
-                                             "",
-                                             QUESTION_SHOWN};
-
-// The lines of a text, split at its line ends.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (const char c : text) {
-    if (c == '\n') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
-}
 
 // Waits until the terminal's settings satisfy `wanted`; false after a few seconds.
 bool wait_for_mode(int terminal, bool (*wanted)(const termios&)) {

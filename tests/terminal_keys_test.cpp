@@ -14,34 +14,17 @@
 
 #include "tests/piped_program.hpp"
 #include "tests/terminal_session.hpp"
+#include "tests/terminal_steps.hpp"
 
 namespace cubic {
 namespace {
 
+using testing::lines_of;
+using testing::PROMPT;
+using testing::QUESTION;
+using testing::QUESTION_SHOWN;
+using testing::SOLVED_208;
 using testing::TerminalSession;
-
-const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
-const std::string QUESTION = "Solve another equation? (Y/N) : ";
-const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
-const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
-                                             "",
-                                             "1 real and 2 complex roots:",
-                                             "x1  = 2",
-                                             "x2,3=-1 +/- i * 1.732051",
-                                             "",
-                                             QUESTION_SHOWN};
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (const char c : text) {
-    if (c == '\n') {
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
-  }
-  return lines;
-}
 
 // Starts a session and solves one equation, leaving the program at the question in key mode.
 void reach_the_question(TerminalSession& session) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/terminal_session.hpp"
 
@@ -16,6 +17,28 @@ inline const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
 inline const std::string QUESTION = "Solve another equation? (Y/N) : ";
 // The question as screen_lines shows it: the space at its end does not show.
 inline const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
+
+// The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
+inline const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
+                                                    "",
+                                                    "1 real and 2 complex roots:",
+                                                    "x1  = 2",
+                                                    "x2,3=-1 +/- i * 1.732051",
+                                                    "",
+                                                    QUESTION_SHOWN};
+
+// The lines of a text, split at its line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
 
 // The first prompt shown, `line` typed with Enter, and the question that follows waiting for a
 // key in key mode.
