@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "tests/terminal_session.hpp"
+#include "tests/terminal_steps.hpp"
 
 namespace cubic {
 namespace {
 
+using testing::PROMPT;
+using testing::QUESTION;
+using testing::QUESTION_SHOWN;
 using testing::TerminalSession;
 
-const std::string PROMPT = "Enter a,b,c,d (separated by comma's) : ";
-const std::string QUESTION = "Solve another equation? (Y/N) : ";
-const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";  // as screen_lines has it
 const std::vector<std::string> ONE_TWO_THREE = {
     "three separate real roots:", "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN};
 

@@ -22,7 +22,7 @@ namespace {
 using testing::lines_of;
 using testing::PROMPT;
 using testing::QUESTION;
-using testing::QUESTION_SHOWN;
+using testing::SOLVED_123;
 using testing::SOLVED_208;
 using testing::TerminalSession;
 
@@ -116,9 +116,7 @@ TEST_P(UnboundKeys, LeaveTheLineAsItWas) {
   session.type(GetParam().keys);
   session.type("\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(session.last_screen_lines(6),
-            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
-                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  EXPECT_EQ(session.last_screen_lines(6), SOLVED_123);
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
 }
@@ -419,9 +417,7 @@ TEST(OddConditions, ASmallStackStillEditsTheLine) {
   ASSERT_TRUE(session.wait_for(PROMPT));
   session.type("1,-6,11-6\x1b[D\x1b[D,\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_EQ(session.last_screen_lines(6),
-            (std::vector<std::string>{PROMPT + "1,-6,11,-6", "", "three separate real roots:",
-                                      "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}));
+  EXPECT_EQ(session.last_screen_lines(6), SOLVED_123);
   session.type("n");
   EXPECT_EQ(session.finish(), 0);
   EXPECT_EQ(session.settings(), before);

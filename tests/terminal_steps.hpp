@@ -18,6 +18,14 @@ inline const std::string QUESTION = "Solve another equation? (Y/N) : ";
 // The question as screen_lines shows it: the space at its end does not show.
 inline const std::string QUESTION_SHOWN = "Solve another equation? (Y/N) :";
 
+// The last lines of the screen once 1,-6,11,-6 has been typed at the prompt and solved.
+inline const std::vector<std::string> SOLVED_123 = {PROMPT + "1,-6,11,-6",
+                                                    "",
+                                                    "three separate real roots:",
+                                                    "x1= 1         x2= 3         x3= 2",
+                                                    "",
+                                                    QUESTION_SHOWN};
+
 // The last lines of the screen once 1,0,0,-8 has been typed at the prompt and solved.
 inline const std::vector<std::string> SOLVED_208 = {PROMPT + "1,0,0,-8",
                                                     "",

@@ -87,17 +87,15 @@ Console::Console(int input_fd, int output_fd)
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
 }
 
-// Nothing of the terminal is saved or changed; the handlers are those of the dialogue, so that a
-// failed write, SIGPIPE included, ends the program as it does there.
+// Readied as for the dialogue with an input that is no terminal: nothing of the terminal is saved
+// or changed, and the handlers and the locale are the dialogue's, so that a failed write, SIGPIPE
+// included, ends the program as it does there, and a refused line is named as the echo shows it.
 Console::Console(int input_fd, int output_fd, ReportsOnly)
     : input_is_terminal_(false),
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
-      input_(input_fd, output_) {
-  std::setlocale(LC_CTYPE, "");  // for shown_line, which names a refused line as the echo shows it
-  detail::install_handlers_once();
-  detail::watch_screen(screen_);
-}
+      input_(input_fd, output_),
+      editor_(take_terminal(input_is_terminal_, input_, screen_)) {}
 
 Console::~Console() {
   flush();
