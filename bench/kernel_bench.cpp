@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/terminal/number_format.hpp"
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_format.hpp"
+#include "numbers/number_parse.hpp"
 #include "solver/solver.hpp"
 #include "solver/steps.hpp"
 

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/rounding.hpp"
 
 namespace {
 

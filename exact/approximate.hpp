@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_parse.hpp"
 
 namespace cubic::exact {
 

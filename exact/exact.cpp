@@ -16,12 +16,12 @@
 
 #include <cmath>
 
-#include "console/terminal/number_format.hpp"
 #include "exact/approximate.hpp"
 #include "exact/bounded.hpp"
 #include "exact/fast_cubic.hpp"
 #include "exact/integer_cubic.hpp"
 #include "exact/seven_digits.hpp"
+#include "numbers/number_format.hpp"
 
 namespace cubic {
 

@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "console/terminal/number_parse.hpp"
 #include "exact/bounded.hpp"
 #include "exact/seven_digits.hpp"
+#include "numbers/number_parse.hpp"
 
 namespace cubic::exact {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/number_parse.hpp"
 #include "exact/seven_digits.hpp"
+#include "numbers/number_parse.hpp"
 
 namespace cubic::exact {
 

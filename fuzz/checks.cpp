@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/terminal/number_format.hpp"
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_format.hpp"
+#include "numbers/number_parse.hpp"
 #include "solver/solver.hpp"
 #include "tests/screen.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "console/arithmetic/floor_instruction.hpp"
+#include "arithmetic/floor_instruction.hpp"
 #include "solver/steps.hpp"
 
 namespace cubic {

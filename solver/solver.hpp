@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "arithmetic/arithmetic.hpp"
 #include "console/console.hpp"
 
 namespace cubic {

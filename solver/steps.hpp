@@ -1,6 +1,7 @@
 // The stages of the solver, declared for its tests.
 #pragma once
 
+#include "arithmetic/arithmetic.hpp"
 #include "console/console.hpp"
 #include "solver/solver.hpp"
 

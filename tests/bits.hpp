@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/arithmetic/real.hpp"
+#include "arithmetic/real.hpp"
 
 namespace cubic::testing {
 

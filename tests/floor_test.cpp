@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "all_reals.hpp"
+#include "arithmetic/arithmetic.hpp"
 #include "bits.hpp"
-#include "console/arithmetic/arithmetic.hpp"
 
 namespace cubic {
 namespace {

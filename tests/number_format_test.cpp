@@ -1,4 +1,4 @@
-#include "console/terminal/number_format.hpp"
+#include "numbers/number_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_parse.hpp"
 #include "tests/bits.hpp"
 
 namespace cubic {

@@ -1,4 +1,4 @@
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_parse.hpp"
 
 #include <gtest/gtest.h>
 

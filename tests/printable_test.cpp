@@ -1,4 +1,4 @@
-#include "console/terminal/printable.hpp"
+#include "console/printable.hpp"
 
 #include <gtest/gtest.h>
 

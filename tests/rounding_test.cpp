@@ -1,7 +1,7 @@
 // The correctly rounded functions: named bit patterns, properties over every Real, and the slow
 // path's behaviour towards its callers (exponent range, threads). The comparison of every input
 // with MPFR is the job of tools/verify_rounding; its sampled mode runs with these tests.
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/rounding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <span>
 
 #include "all_reals.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/atan_exceptions.hpp"
+#include "arithmetic/cos_exceptions.hpp"
+#include "arithmetic/pow_one_third_exceptions.hpp"
 #include "bits.hpp"
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/atan_exceptions.hpp"
-#include "console/arithmetic/cos_exceptions.hpp"
-#include "console/arithmetic/pow_one_third_exceptions.hpp"
 
 namespace cubic {
 namespace {

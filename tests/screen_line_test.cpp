@@ -1,7 +1,7 @@
 // The record of the screen's current line: what a redraw after `fg` writes again, and whether a
 // signal that ends the program must end a line first.
 
-#include "console/terminal/screen_line.hpp"
+#include "console/screen_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Writes console/arithmetic/atan_rational.hpp: the coefficients behind the fast path of real_atan.
+// Writes arithmetic/atan_rational.hpp: the coefficients behind the fast path of real_atan.
 //
 // atan(z) / z, 0 <= z <= 1, as N(s) / D(s) in s = z^2 with N of degree 5, D of degree 6 and
 // N(0) = D(0) = 1, close to the best fit in relative error. The fit is linearised and solved by
@@ -17,7 +17,7 @@
 //
 // Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
 // what this writes. To write it anew:
-//   build/tools/make_atan_rational > console/arithmetic/atan_rational.hpp
+//   build/tools/make_atan_rational > arithmetic/atan_rational.hpp
 #include <mpfr.h>
 
 #include <cstdio>

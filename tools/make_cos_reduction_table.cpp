@@ -1,4 +1,4 @@
-// Writes console/arithmetic/cos_reduction_table.hpp: the constants behind the argument reduction
+// Writes arithmetic/cos_reduction_table.hpp: the constants behind the argument reduction
 // of real_cos and its polynomials, from MPFR at 512 bits.
 //
 //   PI_OVER_256_TWO_PARTS    pi/256 = Q1 + Q2 + (the rest): Q1 with 39 significant bits, so
@@ -27,7 +27,7 @@
 //
 // Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
 // what this writes. To write it anew:
-//   build/tools/make_cos_reduction_table > console/arithmetic/cos_reduction_table.hpp
+//   build/tools/make_cos_reduction_table > arithmetic/cos_reduction_table.hpp
 #include <mpfr.h>
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Writes console/arithmetic/pow_one_third_table.hpp: the tables behind the fast path of
+// Writes arithmetic/pow_one_third_table.hpp: the tables behind the fast path of
 // real_pow_one_third, for the exponent a = ONE_THIRD = 11184811 / 2^25 exactly (not 1/3).
 //
 //   POW_ONE_THIRD_TABLE, one row for each of the 128 intervals [1 + i/128, 1 + (i+1)/128) of a
@@ -12,7 +12,7 @@
 //
 // Built with the tests, one of which (GeneratedTablesAreUpToDate) checks that the header is
 // what this writes. To write it anew:
-//   build/tools/make_pow_one_third_table > console/arithmetic/pow_one_third_table.hpp
+//   build/tools/make_pow_one_third_table > arithmetic/pow_one_third_table.hpp
 #include <mpfr.h>
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/arithmetic/real.hpp"
+#include "arithmetic/real.hpp"
 
 namespace cubic::reference {
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/terminal/number_format.hpp"
+#include "numbers/number_format.hpp"
 #include "tools/number_format_reference.hpp"
 
 namespace {

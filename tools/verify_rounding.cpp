@@ -45,11 +45,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/atan_exceptions.hpp"
-#include "console/arithmetic/cos_exceptions.hpp"
-#include "console/arithmetic/pow_one_third_exceptions.hpp"
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/atan_exceptions.hpp"
+#include "arithmetic/cos_exceptions.hpp"
+#include "arithmetic/pow_one_third_exceptions.hpp"
+#include "arithmetic/rounding.hpp"
 #include "progress.hpp"
 
 #ifdef __GLIBC__
@@ -66,7 +66,7 @@ using cubic::detail::Exception;
 // One function under test: everything the proof needs to know of it.
 struct Function {
   const char* name;                         // in --only and the output
-  const char* file;                         // its exception table: console/arithmetic/<file>.hpp
+  const char* file;                         // its exception table: arithmetic/<file>.hpp
   const char* table;                        // the table's name there
   Real (*correctly_rounded)(Real);          // the project's function, real_*
   double (*fast_double)(Real);              // its fast path's double, before the rounding test
@@ -406,7 +406,7 @@ bool write_table(const Function& f, const std::string& directory, const Tally& t
       << " for which the rounding test refuses the fast path,\n"
       << "// with their correctly rounded results, sorted by input. \"narrowed wrong\": the\n"
       << "// narrowed fast-path double is not that result.\n"
-      << "#pragma once\n\n#include <array>\n\n#include \"console/arithmetic/rounding.hpp\"\n\n"
+      << "#pragma once\n\n#include <array>\n\n#include \"arithmetic/rounding.hpp\"\n\n"
       << "namespace cubic::detail {\n\n// clang-format off\n"
       << "inline constexpr std::array<Exception, " << t.found.size() << "> " << f.table
       << " = {{\n";

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/arithmetic/real.hpp"
+#include "arithmetic/real.hpp"
 
 namespace cubic {
 

@@ -20,10 +20,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/cos_exceptions.hpp"
-#include "console/arithmetic/cos_reduction_table.hpp"
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/cos_exceptions.hpp"
+#include "arithmetic/cos_reduction_table.hpp"
+#include "arithmetic/rounding.hpp"
 
 namespace cubic {
 

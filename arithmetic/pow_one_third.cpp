@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/pow_one_third_exceptions.hpp"
-#include "console/arithmetic/pow_one_third_table.hpp"
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/pow_one_third_exceptions.hpp"
+#include "arithmetic/pow_one_third_table.hpp"
+#include "arithmetic/rounding.hpp"
 
 namespace cubic {
 

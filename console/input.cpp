@@ -1,6 +1,6 @@
 // Reading the input descriptor: bytes as they arrive, and lines of bounded length.
 
-#include "console/terminal/input.hpp"
+#include "console/input.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/output.hpp"
-#include "console/terminal/signals.hpp"
+#include "console/output.hpp"
+#include "console/signals.hpp"
 
 namespace cubic::detail {
 

@@ -1,7 +1,7 @@
 // The terminal's modes: the settings it was found in, put back on demand, and the key and line
 // modes the program reads in.
 
-#include "console/terminal/terminal_modes.hpp"
+#include "console/terminal_modes.hpp"
 
 #include <sys/ioctl.h>
 

@@ -37,7 +37,7 @@
 #include <optional>
 #include <span>
 
-#include "console/arithmetic/arithmetic.hpp"
+#include "arithmetic/arithmetic.hpp"
 
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "the rounding test needs IEEE arithmetic: build without -ffast-math or -ffinite-math-only"

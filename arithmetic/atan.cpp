@@ -8,10 +8,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/arithmetic/arithmetic.hpp"
-#include "console/arithmetic/atan_exceptions.hpp"
-#include "console/arithmetic/atan_rational.hpp"
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/arithmetic.hpp"
+#include "arithmetic/atan_exceptions.hpp"
+#include "arithmetic/atan_rational.hpp"
+#include "arithmetic/rounding.hpp"
 
 namespace cubic {
 

@@ -1,6 +1,6 @@
 // The Console: its output items, the coefficient line, and the keys at the question.
 
-#include "console/terminal/console.hpp"
+#include "console/console.hpp"
 
 #include <termios.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "console/terminal/line_editor.hpp"
-#include "console/terminal/number_format.hpp"
-#include "console/terminal/printable.hpp"
-#include "console/terminal/signals.hpp"
-#include "console/terminal/terminal_modes.hpp"
+#include "console/line_editor.hpp"
+#include "console/printable.hpp"
+#include "console/signals.hpp"
+#include "console/terminal_modes.hpp"
+#include "numbers/number_format.hpp"
 
 namespace cubic {
 

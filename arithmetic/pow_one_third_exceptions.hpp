@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "console/arithmetic/rounding.hpp"
+#include "arithmetic/rounding.hpp"
 
 namespace cubic::detail {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/arithmetic/real.hpp"
+#include "arithmetic/real.hpp"
 
 namespace cubic {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal/input.hpp"
+#include "console/input.hpp"
 
 struct editline;
 struct history;

@@ -2,7 +2,7 @@
 // failed write: each handler puts the terminal back as it was found before the program ends or
 // stops.
 
-#include "console/terminal/signals.hpp"
+#include "console/signals.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal/screen_line.hpp"
-#include "console/terminal/terminal_modes.hpp"
+#include "console/screen_line.hpp"
+#include "console/terminal_modes.hpp"
 
 namespace cubic::detail {
 

@@ -1,6 +1,6 @@
 // The line editor: libedit set up on the terminal, its key bindings and the history of this run.
 
-#include "console/terminal/line_editor.hpp"
+#include "console/line_editor.hpp"
 
 #include <histedit.h>
 #include <poll.h>
@@ -20,8 +20,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/terminal/signals.hpp"
-#include "console/terminal/terminal_modes.hpp"
+#include "console/signals.hpp"
+#include "console/terminal_modes.hpp"
 
 namespace cubic::detail {
 

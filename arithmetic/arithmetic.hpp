@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/arithmetic/real.hpp"
+#include "arithmetic/real.hpp"
 
 namespace cubic {
 

@@ -1,6 +1,6 @@
 // The echo of a typed line: control characters and bytes that are not text shown as visible marks.
 
-#include "console/terminal/printable.hpp"
+#include "console/printable.hpp"
 
 #include <cstdint>
 #include <cstdlib>

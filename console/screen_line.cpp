@@ -1,6 +1,6 @@
 // The record of the screen's current line, kept as the output reaches the screen.
 
-#include "console/terminal/screen_line.hpp"
+#include "console/screen_line.hpp"
 
 namespace cubic::detail {
 

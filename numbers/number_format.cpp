@@ -4,7 +4,7 @@
 // a third of its time. The rare magnitudes beyond take the library's conversion, whose cost there
 // cannot be seen. tools/verify_number_format proves the text equal to that of the library's
 // correctly rounded conversion for every finite Real, and its sampled part runs with the tests.
-#include "console/terminal/number_format.hpp"
+#include "numbers/number_format.hpp"
 
 #include <array>
 #include <bit>

@@ -13,7 +13,7 @@
 //   decimal.
 // Any other decimal (more digits, a larger power, or a v on a halfway point) goes to the library's
 // correctly rounded conversion, which also says when the nearest Real is infinite or zero.
-#include "console/terminal/number_parse.hpp"
+#include "numbers/number_parse.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 // Writing the gathered output to its descriptor, whole, whatever the descriptor does.
 
-#include "console/terminal/output.hpp"
+#include "console/output.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/terminal/screen_line.hpp"
-#include "console/terminal/signals.hpp"
+#include "console/screen_line.hpp"
+#include "console/signals.hpp"
 
 namespace cubic::detail {
 

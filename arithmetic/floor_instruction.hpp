@@ -13,7 +13,7 @@
 // this machine's, check the one floor against the other through the whole program.
 #pragma once
 
-#include "console/arithmetic/arithmetic.hpp"
+#include "arithmetic/arithmetic.hpp"
 
 namespace cubic {
 
