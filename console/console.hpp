@@ -12,6 +12,7 @@
 #include "console/input.hpp"
 #include "console/output.hpp"
 #include "console/screen_line.hpp"
+#include "numbers/number_format.hpp"
 #include "numbers/number_parse.hpp"
 
 namespace cubic {
@@ -58,7 +59,8 @@ class Console {
     }
     end_item(column, separator);
   }
-  void write_number(Real value, Separator separator);
+  // A number as format_printed lays it out.
+  void write_number(const PrintedNumber& value, Separator separator);
 
   // Writes the prompt and takes lines until one holds exactly one number per destination; only
   // then are the numbers stored, in the order typed. Each refused line is answered with a short

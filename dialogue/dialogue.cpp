@@ -5,8 +5,6 @@
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
-#include "exact/exact.hpp"
-#include "solver/solver.hpp"
 
 namespace cubic {
 
@@ -28,16 +26,14 @@ void show_banner(Console& console) {
   console.write_text("", Separator::EndLine);
 }
 
-// The refusal of a = 0 or the report of the chosen solver, each between empty lines. The
-// single-precision solver takes the Reals of the line, the exact one the decimals as typed.
-void refuse_or_solve(Console& console, Solver solver, const std::array<Number, 4>& numbers) {
+// The refusal or the report of the line's answer, between empty lines.
+void refuse_or_report(Console& console, Solver solver, const std::array<Number, 4>& numbers) {
   console.write_text("", Separator::EndLine);
-  if (is_zero(numbers[0])) {
-    console.write_text(A_IS_ZERO, Separator::EndLine);
-  } else if (solver == Solver::Exact) {
-    solve_exactly_and_report(console, decimals(numbers));
+  const Outcome outcome = answer_numbers(solver, numbers);
+  if (outcome.refusal.empty()) {
+    write_report(console, outcome.answer);
   } else {
-    solve_and_report(console, coefficients(numbers));
+    console.write_text(outcome.refusal, Separator::EndLine);
   }
   console.write_text("", Separator::EndLine);
 }
@@ -65,7 +61,7 @@ void run_dialogue(Solver solver) {
   do {
     show_banner(console);
     console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
-    refuse_or_solve(console, solver, numbers);
+    refuse_or_report(console, solver, numbers);
   } while (wants_another(console));
   console.end_program();
 }

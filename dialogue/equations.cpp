@@ -9,8 +9,6 @@
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
-#include "exact/exact.hpp"
-#include "solver/solver.hpp"
 
 namespace cubic {
 
@@ -18,25 +16,18 @@ namespace {
 
 // Writes the report of `line`, a coefficient line, and gives the empty text; or writes nothing
 // and gives the text with which the dialogue would refuse the line. The refusals come in the
-// dialogue's order: the line's numbers, then a = 0, then the range of the single-precision
-// solver (the exact one has none).
+// dialogue's order: the line's numbers, then the answer step's.
 std::string solve_line(Console& console, Solver solver, std::string_view line) {
   std::array<Number, 4> numbers;
   std::string problem = read_number_line(line, numbers);
   if (!problem.empty()) {
     return problem;
   }
-  if (is_zero(numbers[0])) {
-    return std::string(A_IS_ZERO);
+  const Outcome outcome = answer_numbers(solver, numbers);
+  if (!outcome.refusal.empty()) {
+    return std::string(outcome.refusal);
   }
-  if (solver == Solver::Exact) {
-    solve_exactly_and_report(console, decimals(numbers));
-    return {};
-  }
-  if (!reduced_form_fits(coefficients(numbers))) {
-    return std::string(OUT_OF_RANGE);
-  }
-  solve_and_report(console, coefficients(numbers));
+  write_report(console, outcome.answer);
   return {};
 }
 

@@ -5,7 +5,10 @@
 #include <span>
 #include <string_view>
 
+#include "answer/answer.hpp"
 #include "console/console.hpp"
+#include "exact/exact.hpp"
+#include "report/report.hpp"
 #include "solver/solver.hpp"
 
 namespace cubic {
@@ -30,6 +33,28 @@ inline Coefficients coefficients(const std::array<Number, 4>& numbers) {
 
 inline std::array<DecimalNumber, 4> decimals(const std::array<Number, 4>& numbers) {
   return {numbers[0].decimal, numbers[1].decimal, numbers[2].decimal, numbers[3].decimal};
+}
+
+// What a coefficient line's numbers come to: the text with which the line is refused, or else
+// (refusal empty) its answer.
+struct Outcome {
+  std::string_view refusal;
+  Answer answer;
+};
+
+// The answer step of a coefficient line's numbers, for the dialogue and the command-line forms
+// alike: a = 0 is refused; otherwise the chosen solver answers, the single-precision one from the
+// Reals and the exact one from the decimals as typed, and an answer without roots is refused with
+// its fault's text. The answer is made in place, as a pass makes one every time.
+inline Outcome answer_numbers(Solver solver, const std::array<Number, 4>& numbers) {
+  if (is_zero(numbers[0])) {
+    return {A_IS_ZERO, {}};
+  }
+  Outcome outcome{
+      {},
+      solver == Solver::Exact ? solve_exactly(decimals(numbers)) : solve(coefficients(numbers))};
+  outcome.refusal = fault_text(outcome.answer.fault);
+  return outcome;
 }
 
 // Runs passes on standard input and output until the user answers N or n; the program ends
