@@ -52,7 +52,7 @@ class Console {
   ~Console();
 
   // The column is read before the bytes are stored, for the reason given at Output::put.
-  void write_text(std::string_view text, Separator separator) {
+  [[gnu::always_inline]] void write_text(std::string_view text, Separator separator) {
     const std::size_t column = column_ + text.size();
     if (!text.empty()) {  // the empty text of an empty line adds only its line end
       output_.put(text);

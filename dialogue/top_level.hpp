@@ -35,26 +35,26 @@ inline std::array<DecimalNumber, 4> decimals(const std::array<Number, 4>& number
   return {numbers[0].decimal, numbers[1].decimal, numbers[2].decimal, numbers[3].decimal};
 }
 
-// What a coefficient line's numbers come to: the text with which the line is refused, or else
-// (refusal empty) its answer.
+// What a coefficient line's numbers come to: its answer, or else the text with which the line is
+// refused (empty when the answer stands). Made in place from the solver's value, as a pass makes
+// one every time.
 struct Outcome {
-  std::string_view refusal;
   Answer answer;
+  std::string_view refusal = fault_text(answer.fault);
 };
 
 // The answer step of a coefficient line's numbers, for the dialogue and the command-line forms
 // alike: a = 0 is refused; otherwise the chosen solver answers, the single-precision one from the
 // Reals and the exact one from the decimals as typed, and an answer without roots is refused with
-// its fault's text. The answer is made in place, as a pass makes one every time.
+// its fault's text.
 inline Outcome answer_numbers(Solver solver, const std::array<Number, 4>& numbers) {
   if (is_zero(numbers[0])) {
-    return {A_IS_ZERO, {}};
+    return {{}, A_IS_ZERO};
   }
-  Outcome outcome{
-      {},
-      solver == Solver::Exact ? solve_exactly(decimals(numbers)) : solve(coefficients(numbers))};
-  outcome.refusal = fault_text(outcome.answer.fault);
-  return outcome;
+  if (solver == Solver::Exact) {
+    return {solve_exactly(decimals(numbers))};
+  }
+  return {solve(coefficients(numbers))};
 }
 
 // Runs passes on standard input and output until the user answers N or n; the program ends

@@ -85,7 +85,7 @@ std::uint64_t with_point(std::uint64_t characters, int whole) {
 
 // The eight characters of seven digits (in [10^6, 10^7)) and a '0' behind them, the first in the
 // lowest byte.
-std::uint64_t digit_word(std::uint32_t seven) {
+[[gnu::always_inline]] inline std::uint64_t digit_word(std::uint32_t seven) {
   const std::uint32_t high = seven / 10000;  // 100 to 999
   const std::uint32_t low = seven % 10000;
   return ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
@@ -95,7 +95,7 @@ std::uint64_t digit_word(std::uint32_t seven) {
 // How many of the word's characters are kept once trailing zeros are dropped, without a loop: as
 // bytes less '0', the zero bytes at the top of the word (byte 7 always, then each trailing zero)
 // are its leading zeros.
-std::size_t kept_digits(std::uint64_t digits) {
+[[gnu::always_inline]] inline std::size_t kept_digits(std::uint64_t digits) {
   return static_cast<std::size_t>(8 - std::countl_zero(digits - EACH_BYTE * '0') / 8);
 }
 
