@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/piped_program.hpp"
+#include "tests/report_texts.hpp"
 
 namespace cubic {
 namespace {
@@ -106,12 +107,11 @@ const std::string SESSION = std::string(24, '\n') +
                             "a=0 : use program KWADRA\n\nSolve another equation? (Y/N) : no\n";
 
 // The dialogue's reports of four equations, one of each root pattern, as the session shows them.
-const std::string THREE_123 = "three separate real roots:\nx1= 1         x2= 3         x3= 2\n";
-const std::string DOUBLE_1 = "1 separate and 2 identical real roots:\nx1=-2         x2=x3= 1\n";
-const std::string TRIPLE_1 = "three identical real roots:\nx1=x2=x3= 1\n";
-const std::string COMPLEX_2 = "1 real and 2 complex roots:\nx1  = 2\nx2,3=-1 +/- i * 1.732051\n";
-// The exact solver's report of the same equation: its three roots in ascending order.
-const std::string EXACT_123 = "three separate real roots:\nx1= 1         x2= 2         x3= 3\n";
+using testing::COMPLEX_2;
+using testing::DOUBLE_1;
+using testing::EXACT_123;
+using testing::THREE_123;
+using testing::TRIPLE_1;
 // The count refusal of a line of `found` fields.
 std::string count(int found) {
   return "Please type 4 numbers separated by commas (found " + std::to_string(found) + ").";
