@@ -1,19 +1,30 @@
 #include "answer/answer.hpp"
 
-#include <algorithm>
+#include <utility>
 
 namespace cubic {
 
+namespace {
+
+// The first `count` roots by real part, equal ones kept in their order: an insertion sort, as
+// there are at most three (and std::stable_sort would ask the heap for room).
+void sort_by_real_part(std::array<Root, 3>& roots, std::size_t count) {
+  for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t j = k; j > 0 && compare_printed(*roots[j].re, *roots[j - 1].re) < 0; --j) {
+      std::swap(roots[j], roots[j - 1]);
+    }
+  }
+}
+
+}  // namespace
+
 std::size_t ordered_roots(const Answer& answer, std::array<Root, 3>& roots) {
   const auto& v = answer.values;
-  const auto by_real_part = [](const Root& x, const Root& y) {
-    return compare_printed(*x.re, *y.re) < 0;
-  };
   switch (answer.pattern) {
     case Pattern::ThreeSeparate:
       roots = {Root{&v[0], nullptr, false, 1}, Root{&v[1], nullptr, false, 1},
                Root{&v[2], nullptr, false, 1}};
-      std::stable_sort(roots.begin(), roots.end(), by_real_part);
+      sort_by_real_part(roots, 3);
       return 3;
     case Pattern::Triple:
       roots[0] = {&v[0], nullptr, false, 3};
@@ -21,7 +32,7 @@ std::size_t ordered_roots(const Answer& answer, std::array<Root, 3>& roots) {
     case Pattern::SeparateAndDouble:
       roots[0] = {&v[0], nullptr, false, 1};
       roots[1] = {&v[1], nullptr, false, 2};
-      std::stable_sort(roots.begin(), roots.begin() + 2, by_real_part);
+      sort_by_real_part(roots, 2);
       return 2;
     case Pattern::ComplexPair:
       // The real root against the pair's real part; within the pair -im before +im.

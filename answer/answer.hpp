@@ -34,6 +34,7 @@ enum class Fault {
 struct Answer {
   Fault fault = Fault::None;
   Pattern pattern = Pattern::Triple;
+  int digits = 7;  // the significant digits to which each value is rounded
   std::array<PrintedNumber, 3> values;
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view USAGE =
     "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 
 // What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
@@ -37,11 +38,14 @@ constexpr std::string_view HELP =
     "prints only its headline and roots; the argument - stands for the lines of\n"
     "standard input, one equation a line. An equation that the dialogue would refuse\n"
     "is named on standard error with the reason; the others are still solved.\n"
+    "With --json, each equation gives one JSON object a line on standard output,\n"
+    "refused ones included; without EQUATIONs it reads standard input.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --exact    solve exactly: the root pattern of the coefficients as typed,\n"
     "                 and every root the exact value rounded once to seven digits\n"
+    "      --json     answer the equations as JSON lines (see the manual)\n"
     "      --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the session ends or every equation was solved;\n"
@@ -98,7 +102,7 @@ void run_program(int argc, char* argv[]) {
   std::string first_answer;
   std::vector<std::string_view> equations;
   bool options_ended = false;
-  Solver solver = Solver::SinglePrecision;
+  Settings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (options_ended || !is_option(argument)) {
@@ -111,7 +115,9 @@ void run_program(int argc, char* argv[]) {
         first_answer = std::string(USAGE) + std::string(HELP);
       }
     } else if (argument == "--exact") {
-      solver = Solver::Exact;
+      settings.solver = Solver::Exact;
+    } else if (argument == "--json") {
+      settings.json = true;
     } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;
@@ -125,10 +131,13 @@ void run_program(int argc, char* argv[]) {
   if (!first_answer.empty()) {
     answer(first_answer);
   }
-  if (equations.empty()) {
-    run_dialogue(solver);
+  if (equations.empty() && settings.json) {
+    equations.push_back("-");  // JSON lines are for scripts: standard input, never the dialogue
   }
-  std::exit(solve_equations(solver, equations));
+  if (equations.empty()) {
+    run_dialogue(settings);
+  }
+  std::exit(solve_equations(settings, equations));
 }
 
 }  // namespace cubic

@@ -54,14 +54,14 @@ bool wants_another(Console& console) {
 
 // One loop for both solvers, so that each step of a pass is made in one place and, being called
 // once, is compiled into the loop.
-void run_dialogue(Solver solver) {
+void run_dialogue(const Settings& settings) {
   Console console(STDIN_FILENO, STDOUT_FILENO);
   std::array<Number, 4> numbers;  // each pass overwrites them; the decimals' digits stay valid
                                   // until the next line is read
   do {
     show_banner(console);
     console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
-    refuse_or_report(console, solver, numbers);
+    refuse_or_report(console, settings.solver, numbers);
   } while (wants_another(console));
   console.end_program();
 }

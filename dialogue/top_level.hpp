@@ -16,6 +16,12 @@ namespace cubic {
 // Which solver answers: the single-precision method, or the exact one of --exact.
 enum class Solver { SinglePrecision, Exact };
 
+// What the command line asks of a run.
+struct Settings {
+  Solver solver = Solver::SinglePrecision;
+  bool json = false;  // the command-line forms' answers as JSON lines
+};
+
 // The refusal of an equation whose a is zero, which makes it no cubic one.
 inline constexpr std::string_view A_IS_ZERO = "a=0 : use program KWADRA";
 
@@ -59,13 +65,14 @@ inline Outcome answer_numbers(Solver solver, const std::array<Number, 4>& number
 
 // Runs passes on standard input and output until the user answers N or n; the program ends
 // inside it.
-[[noreturn]] void run_dialogue(Solver solver);
+[[noreturn]] void run_dialogue(const Settings& settings);
 
 // Answers each of `equations` in turn, each one coefficient line as typed at the prompt, and "-"
 // for the lines of standard input, and writes nothing on standard output but the reports. A line
-// that the dialogue would refuse is named on standard error with the refusal's text instead.
-// Gives the exit status: 1 when a line was refused, else 0.
-int solve_equations(Solver solver, std::span<const std::string_view> equations);
+// that the dialogue would refuse is named on standard error with the refusal's text instead, or
+// with JSON lines given its own line with the text. Gives the exit status: 1 when a line was
+// refused, else 0.
+int solve_equations(const Settings& settings, std::span<const std::string_view> equations);
 
 // Writes all of `text`; false when the descriptor took it only in part or not at all.
 bool write_all(int fd, std::string_view text);
