@@ -127,9 +127,9 @@ std::size_t plain_length(std::string_view text) {
 }
 
 // Writes `text` as a JSON string, quotes included: printable ASCII as it is but for the quote
-// and the backslash, each other character as \uXXXX (a surrogate pair beyond U+FFFF), and each
-// byte that belongs to no well-formed UTF-8 character as the text \xHH, which keeps its bytes
-// visible.
+// and the backslash, the five controls that have one as \t and the like, each other character as
+// \uXXXX (a surrogate pair beyond U+FFFF), and each byte that belongs to no well-formed UTF-8
+// character as the text \xHH, which keeps its bytes visible.
 char* put_string(char* at, std::string_view text) {
   *at++ = '"';
   const std::size_t plain = plain_length(text);
@@ -143,6 +143,10 @@ char* put_string(char* at, std::string_view text) {
       *at++ = static_cast<char>(c);
     } else if (c >= 0x20 && c <= 0x7E) {
       *at++ = static_cast<char>(c);
+    } else if (c == '\t' || c == '\n' || c == '\r' || c == '\b' || c == '\f') {
+      static constexpr char SHORT[] = "btn\0fr";  // from \b (8) to \r (13)
+      *at++ = '\\';
+      *at++ = SHORT[c - '\b'];
     } else if (c < 0x80) {
       at = put_u_escape(at, c);
     } else if ((length = utf8_length(text)) == 0) {

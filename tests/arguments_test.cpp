@@ -94,6 +94,7 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 
 const std::string USAGE =
     "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
 // help.
@@ -121,6 +122,29 @@ const std::string TOO_LONG = "The line is longer than 1000 characters.";
 // at 1000 characters, with "..." behind.
 const std::string LONG_LINE = "1,2,3," + std::string(994, ' ') + "4";
 const std::string LONG_SHOWN = "1,2,3," + std::string(994, ' ') + "...";
+
+// The JSON line of a solved equation and of a refused one, as --json writes them.
+struct JsonRoot {
+  const char* re;
+  const char* im;
+  int multiplicity;
+};
+std::string json_solved(int line, const std::string& input, bool exact, const char* pattern,
+                        const std::vector<JsonRoot>& roots) {
+  std::string text = "{\"line\":" + std::to_string(line) + ",\"input\":\"" + input +
+                     "\",\"exact\":" + (exact ? "true" : "false") + ",\"digits\":7,\"pattern\":\"" +
+                     pattern + "\",\"roots\":[";
+  for (std::size_t k = 0; k < roots.size(); ++k) {
+    text += std::string(k == 0 ? "" : ",") + "{\"re\":\"" + roots[k].re + "\",\"im\":\"" +
+            roots[k].im + "\",\"multiplicity\":" + std::to_string(roots[k].multiplicity) + "}";
+  }
+  return text + "]}\n";
+}
+// `input` as it stands in the line, escaped.
+std::string json_refused(int line, const std::string& input, const std::string& error) {
+  return "{\"line\":" + std::to_string(line) + ",\"input\":\"" + input + "\",\"error\":\"" + error +
+         "\"}\n";
+}
 
 std::string refused(const std::string& argument) {
   return "cubic: unknown argument '" + argument + "'\n" + USAGE;
@@ -275,6 +299,70 @@ const Case CASES[] = {
      THREE_123,
      "cubic: " + LONG_SHOWN + ": " + TOO_LONG + "\n",
      LONG_LINE + "\n1,-6,11,-6\n"},
+    // ---- --json: one object a line on standard output for every equation, nothing on standard
+    // error, the roots by real part.
+    {"JsonEachPattern",
+     {"--json", "1,-6,11,-6", "1,0,-3,2", "1,-3,3,-1", "1,0,0,-8"},
+     0,
+     json_solved(1, "1,-6,11,-6", false, "distinct",
+                 {{"1", "0", 1}, {"2", "0", 1}, {"3", "0", 1}}) +
+         json_solved(2, "1,0,-3,2", false, "double", {{"-2", "0", 1}, {"1", "0", 2}}) +
+         json_solved(3, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(4, "1,0,0,-8", false, "complex",
+                     {{"-1", "-1.732051", 1}, {"-1", "1.732051", 1}, {"2", "0", 1}}),
+     ""},
+    // The method's misnamed pattern is kept, its roots sorted; the exact one names the double root.
+    {"JsonMethodAndExact",
+     {"--json", "1,26,220,600"},
+     0,
+     json_solved(1, "1,26,220,600", false, "distinct",
+                 {{"-10.00232", "0", 1}, {"-9.99768", "0", 1}, {"-6", "0", 1}}),
+     ""},
+    {"JsonExact",
+     {"--exact", "1,26,220,600", "1,0,0,-0.001", "--json"},
+     0,
+     json_solved(1, "1,26,220,600", true, "double", {{"-10", "0", 2}, {"-6", "0", 1}}) +
+         json_solved(2, "1,0,0,-0.001", true, "complex",
+                     {{"-0.05", "-0.08660254", 1}, {"-0.05", "0.08660254", 1}, {"0.1", "0", 1}}),
+     ""},
+    // Every refusal of the dialogue, in its place with its text; the status tells of them.
+    {"JsonRefusalsInPlace",
+     {"--json", "abc", "0,1,1,1", "1,1e7,1,1", "1,-6,11,-6", ""},
+     1,
+     json_refused(1, "abc", count(1)) + json_refused(2, "0,1,1,1", "a=0 : use program KWADRA") +
+         json_refused(3, "1,1e7,1,1", "coefficients out of range") +
+         json_solved(4, "1,-6,11,-6", false, "distinct",
+                     {{"1", "0", 1}, {"2", "0", 1}, {"3", "0", 1}}) +
+         json_refused(5, "", count(0)),
+     ""},
+    // Without equations standard input is read; its blank lines count but give no object, and
+    // the arguments and the lines of "-" are counted together.
+    {"JsonReadsStandardInput",
+     {"--json"},
+     0,
+     json_solved(1, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(4, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}),
+     "",
+     "1,-3,3,-1\n\n \t\n1,-3,3,-1\n"},
+    {"JsonArgumentsAndStandardInputCountedTogether",
+     {"--json", "1,-3,3,-1", "-", "1,-3,3,-1"},
+     1,
+     json_solved(1, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_refused(2, "x", count(1)) +
+         json_solved(4, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(5, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}),
+     "",
+     "x\n\n1,-3,3,-1\n"},
+    // Strings escaped as JSON asks, everything beyond ASCII as \\uXXXX, and a byte that is not
+    // UTF-8 as the text \\xHH.
+    {"JsonEscapesTheInput",
+     {"--json", "1,\"\\\t\x1b[2J", "1,\xc3\xa9,\xf0\x9f\x98\x80,\xe2\x80\xae", "1,\xff\xc3"},
+     1,
+     json_refused(1, "1,\\\"\\\\\\t\\u001B[2J", count(2)) +
+         json_refused(2, "1,\\u00E9,\\uD83D\\uDE00,\\u202E", "Value 2 is not a number.") +
+         json_refused(3, "1,\\\\xFF\\\\xC3", count(2)),
+     ""},
+    {"JsonLongLine", {"--json", LONG_LINE}, 1, json_refused(1, LONG_SHOWN, TOO_LONG), ""},
 };
 
 class CommandLine : public ::testing::TestWithParam<Case> {};
@@ -469,6 +557,7 @@ TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
        "",
        2,
        "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [EQUATION | -]...\r\n"
+       "       cubic --json [--exact] [EQUATION | -]...\r\n"
        "       cubic -h | --help | --version\r\n"},
       {{"1,-6,11,-6", "1,2"},
        "",
