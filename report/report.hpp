@@ -15,7 +15,9 @@ namespace cubic {
 std::string_view fault_text(Fault fault);
 
 // The report of an answer without a fault: the headline that names the root pattern, then the
-// roots on one line (two for a complex pair), in the answer's order. The last item ends its line.
+// roots on one line (two for a complex pair), in the answer's order; with more than seven digits
+// each root on a line of its own behind its label (the pair's real and imaginary part together).
+// The last item ends its line.
 void write_report(Console& console, const Answer& answer);
 
 // The lines of --json: one JSON object a line for each equation, in the order given, on the

@@ -73,6 +73,41 @@ TEST(TextReport, LaysOutEachPatternOnItsLines) {
   }
 }
 
+// Beyond seven digits each root has a line of its own; the pair's parts stay on theirs.
+TEST(TextReport, GivesLongValuesALineEach) {
+  struct Case {
+    Answer answer;
+    const char* screen;
+  };
+  const auto long_answer = [](Answer a) {
+    a.digits = 30;
+    return a;
+  };
+  const Case cases[] = {
+      {long_answer(answer(Pattern::ThreeSeparate, "-1.00000000000000000000000000001",
+                          "3.14159265358979323846264338328", "2")),
+       "three separate real roots:\n"
+       "x1=-1.00000000000000000000000000001\n"
+       "x2= 3.14159265358979323846264338328\n"
+       "x3= 2\n"},
+      {long_answer(answer(Pattern::SeparateAndDouble, "-2.00000000000000000000000000001",
+                          "1.000000000000000000000000000005")),
+       "1 separate and 2 identical real roots:\n"
+       "x1=-2.00000000000000000000000000001\n"
+       "x2=x3= 1.000000000000000000000000000005\n"},
+      {long_answer(answer(Pattern::Triple, "0.333333333333333333333333333333")),
+       "three identical real roots:\n"
+       "x1=x2=x3= 0.333333333333333333333333333333\n"},
+      {long_answer(answer(Pattern::ComplexPair, "2", "-1", "1.73205080756887729352744634151")),
+       "1 real and 2 complex roots:\n"
+       "x1  = 2\n"
+       "x2,3=-1 +/- i * 1.73205080756887729352744634151\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(screen_of(c.answer), c.screen);
+  }
+}
+
 TEST(TextReport, NamesTheFaultOfAnEquationWithoutAnswer) {
   EXPECT_EQ(fault_text(Fault::OutOfRange), "coefficients out of range");
 }
