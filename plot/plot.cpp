@@ -59,29 +59,42 @@ struct Hull {
 
 const Scale FALLBACK_SCALE{-1, 1, "-1", "1"};
 
-// The range of a hull widened by `margin` of its width on each side, or, when the hull is one
-// point, a range of that point's magnitude (at least 1) on each side of it.
-Scale scale_around(Hull hull, double margin) {
-  if (hull.empty()) {
-    return FALLBACK_SCALE;
+// The curve's values over [low, high]: at its ends and at the turning points between them.
+Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double high) {
+  Hull values;
+  values.add(p(low));
+  values.add(p(high));
+  for (const double point : shape.stationary) {
+    if (point > low && point < high) {
+      values.add(p(point));
+    }
   }
-  double low = hull.low;
-  double high = hull.high;
-  if (hull.narrow()) {
-    const double centre = low / 2 + high / 2;
-    const double half = std::max(std::abs(centre), 1.0);
-    low = centre - half;
-    high = centre + half;
-  } else {
-    const double width = high - low;
-    low -= width * margin;
-    high += width * margin;
-  }
-  return detail::rounded_scale(low, high).value_or(FALLBACK_SCALE);
+  return values;
 }
 
-// Every root, both turning points and the inflection, with a tenth of their spread on each side.
-Scale x_scale(const ShapePoints& shape, std::span<const Mark> roots) {
+// A bound on the rounding error of p(x) by Horner's rule in double: 6 roundings of at most half
+// an ulp, of terms no larger than these.
+double rounding_bound(const Cubic& p, double x) {
+  const double size = std::abs(x);
+  const double terms =
+      ((std::abs(p.a) * size + std::abs(p.b)) * size + std::abs(p.c)) * size + std::abs(p.d);
+  return 4 * std::numeric_limits<double>::epsilon() * terms;
+}
+
+double rounding_bound(const Cubic& p, double low, double high) {
+  return std::max(rounding_bound(p, low), rounding_bound(p, high));
+}
+
+// How far the values that a picture shows must exceed the rounding error of the curve's
+// evaluation, so that the picture is the curve's and not the rounding's: the error is then below
+// a dot of the tallest picture (1000 rows of 4 dots).
+constexpr double RESOLVED = 1e4;
+
+// Every root, both turning points and the inflection, with a tenth of their spread on each side,
+// or a range of the magnitude of the one point that they are (at least 1 on each side of it).
+// Where their spread is so small that the curve over it is lost in rounding (roots of a double
+// or triple root the coefficients' rounding split), the range is widened until it is not.
+Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots) {
   Hull hull;
   hull.add(shape.inflection);
   for (const double x : shape.stationary) {
@@ -90,12 +103,38 @@ Scale x_scale(const ShapePoints& shape, std::span<const Mark> roots) {
   for (const Mark& root : roots) {
     hull.add(root.x);
   }
-  return scale_around(hull, 0.1);
+  if (hull.empty()) {
+    return FALLBACK_SCALE;
+  }
+  double low = hull.low;
+  double high = hull.high;
+  const double centre = low / 2 + high / 2;
+  if (hull.narrow()) {
+    const double half = std::max(std::abs(centre), 1.0);
+    low = centre - half;
+    high = centre + half;
+  } else {
+    const double margin = (high - low) / 10;
+    low -= margin;
+    high += margin;
+  }
+  // Each doubling lifts the curve's values over the range eightfold, and their rounding by less.
+  for (int doubling = 0; doubling < 64; ++doubling) {
+    const Hull values = values_over(p, shape, low, high);
+    const double error = rounding_bound(p, low, high);
+    if (values.empty() || !std::isfinite(error) || values.high - values.low >= RESOLVED * error) {
+      break;
+    }
+    low = centre - (high - low);
+    high = centre + (centre - low);
+  }
+  return detail::rounded_scale(low, high).value_or(FALLBACK_SCALE);
 }
 
-// The values at the points of the x range: 0 at the roots, the curve's at the others. The curve
-// between them lies within these, since its extremes are at the turning points. When they are
-// one value (a triple root) the curve over the whole x range is shown instead.
+// The values at the points of the x range: 0 at the roots, the curve's at the others, with a
+// tenth of their spread on each side. The curve between them lies within these, since its
+// extremes are at the turning points. When they are one value (a triple root), or too near for
+// the rounding of the curve's evaluation, the curve over the whole x range is shown instead.
 Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots,
               const Scale& x) {
   Hull hull;
@@ -107,12 +146,15 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
                   [](const Mark& root) { return std::isfinite(root.x); })) {
     hull.add(0);
   }
-  if (!hull.narrow()) {
-    return scale_around(hull, 0.1);
+  if (hull.narrow() || hull.high - hull.low < RESOLVED * rounding_bound(p, x.low, x.high)) {
+    hull = values_over(p, shape, x.low, x.high);
+    if (hull.empty() || hull.narrow()) {
+      return FALLBACK_SCALE;
+    }
+    return detail::rounded_scale(hull.low, hull.high).value_or(FALLBACK_SCALE);
   }
-  hull.add(p(x.low));
-  hull.add(p(x.high));
-  return scale_around(hull, 0);
+  const double margin = (hull.high - hull.low) / 10;
+  return detail::rounded_scale(hull.low - margin, hull.high + margin).value_or(FALLBACK_SCALE);
 }
 
 // The cell or dot that holds a value in `count` equal parts of a range, counted from its low
@@ -241,7 +283,7 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
     return "";
   }
   const ShapePoints shape = shape_points(p);
-  const Scale x = x_scale(shape, roots);
+  const Scale x = x_scale(p, shape, roots);
   const Scale y = y_scale(p, shape, roots, x);
 
   const int rows = size.rows - 2;
