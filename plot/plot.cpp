@@ -162,7 +162,10 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
 int part_of(double value, const Scale& scale, int count, bool down) {
   const double from_start = down ? scale.high - value : value - scale.low;
   const double part = std::floor(from_start / (scale.high - scale.low) * count);
-  return static_cast<int>(std::clamp(part, 0.0, static_cast<double>(count - 1)));
+  if (!(part > 0)) {
+    return 0;  // NaN too, for an end beyond the range when the range's width overflows
+  }
+  return part < count - 1 ? static_cast<int>(part) : count - 1;
 }
 
 bool within(double value, const Scale& scale) {

@@ -108,7 +108,7 @@ std::optional<Scale> rounded_scale(double low, double high) {
       }
       const auto bottom = end_at(std::floor(low / *step), mantissa, exponent, low, -1);
       const auto top = end_at(std::ceil(high / *step), mantissa, exponent, high, 1);
-      if (!bottom || !top) {
+      if (!bottom || !top || !std::isfinite(top->value - bottom->value)) {
         continue;
       }
       // Both ends in one notation: fixed while it fits and the ends stay below 10^7, the
