@@ -71,7 +71,9 @@ void Canvas::append_row(std::string& out, int row, bool colour) const {
   for (int column = 0; column < columns_; ++column) {
     const Cell& cell = at(column, row);
     const Ink ink = cell.mark ? Ink::Mark : cell.dots != 0 ? Ink::Curve : Ink::Plain;
-    if (colour && ink != current) {
+    // A blank cell shows no ink, so the colour of the cells before it may run on through it.
+    const bool blank = !cell.mark && cell.dots == 0 && !cell.x_axis && !cell.y_axis;
+    if (colour && ink != current && !blank) {
       out += sgr(ink);
       current = ink;
     }
