@@ -282,7 +282,8 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
   if (!std::all_of(coefficients.begin(), coefficients.end(),
                    [](double value) { return std::isfinite(value); }) ||
-      p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows) {
+      p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
+      size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
     return "";
   }
   const ShapePoints shape = shape_points(p);

@@ -35,14 +35,14 @@ struct Size {
 };
 
 inline constexpr Size MINIMUM_SIZE{20, 6};
-// The largest size that parse_size accepts.
+// The largest size drawn, that parse_size accepts and size_for gives.
 inline constexpr Size MAXIMUM_SIZE{1000, 1000};
 
 // The picture of y = a x^3 + b x^2 + c x + d (coefficients in that order), each line ending in
 // '\n', every line exactly size.columns display cells wide and size.rows lines in all. The curve
 // is evaluated in double precision; the marks stand at the given x. Empty when the curve cannot
-// be drawn in double precision (a coefficient not finite, or a == 0) or the size is below
-// MINIMUM_SIZE.
+// be drawn in double precision (a coefficient not finite, or a == 0) or the size lies outside
+// MINIMUM_SIZE to MAXIMUM_SIZE.
 std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
                  Style style);
 
@@ -50,8 +50,9 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
 // is not such a size or lies outside MINIMUM_SIZE to MAXIMUM_SIZE.
 std::optional<Size> parse_size(std::string_view text);
 
-// The size for output on `fd`: at a terminal the window's width and a third of its height,
-// between 8 and 24 rows; otherwise (or when the window's size is unknown) 72x18.
+// The size for output on `fd`: at a terminal the window's width (at most MAXIMUM_SIZE.columns)
+// and a third of its height, between 8 and 24 rows; otherwise (or when the window's size is
+// unknown) 72x18. A window narrower than MINIMUM_SIZE.columns gives a size that draws nothing.
 Size size_for(int fd);
 
 // The style for output on `fd`: braille when the locale's character set (LC_CTYPE, as the

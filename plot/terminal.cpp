@@ -52,7 +52,8 @@ Size size_for(int fd) {
     return PIPED_SIZE;
   }
   // A third of the window, to the nearest row, so that the report above it stays in sight.
-  return Size{window.ws_col, std::clamp((window.ws_row + 1) / 3, 8, 24)};
+  return Size{std::min(int{window.ws_col}, MAXIMUM_SIZE.columns),
+              std::clamp((window.ws_row + 1) / 3, 8, 24)};
 }
 
 Style style_for(int fd) {

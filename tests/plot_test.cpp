@@ -218,9 +218,10 @@ TEST(PlotScreens, NothingForACurveThatCannotBeDrawnOrASizeBelowTheSmallest) {
     std::array<double, 4> coefficients;
     Size size;
   } CASES[] = {
-      {{0, 1, 2, 3}, {72, 18}},   {{-0.0, 1, 2, 3}, {72, 18}}, {{1, NAN, 0, 0}, {72, 18}},
-      {{1, 0, 0, inf}, {72, 18}}, {{-inf, 0, 0, 1}, {72, 18}}, {{1, 0, 0, -8}, {19, 18}},
-      {{1, 0, 0, -8}, {72, 5}},   {{1, 0, 0, -8}, {0, 0}},
+      {{0, 1, 2, 3}, {72, 18}},    {{-0.0, 1, 2, 3}, {72, 18}}, {{1, NAN, 0, 0}, {72, 18}},
+      {{1, 0, 0, inf}, {72, 18}},  {{-inf, 0, 0, 1}, {72, 18}}, {{1, 0, 0, -8}, {19, 18}},
+      {{1, 0, 0, -8}, {72, 5}},    {{1, 0, 0, -8}, {0, 0}},     {{1, 0, 0, -8}, {1001, 18}},
+      {{1, 0, 0, -8}, {72, 1001}},
   };
   for (const auto& c : CASES) {
     EXPECT_EQ(draw(c.coefficients, std::vector<Mark>{{2, "2"}}, c.size, BRAILLE), "")
@@ -367,11 +368,12 @@ TEST(PlotTerminal, SizeIsTheWindowsWidthAndAThirdOfItsHeightOr72By18) {
   const struct {
     unsigned short columns, rows;
     int expected_rows;
-  } WINDOWS[] = {{80, 24, 8}, {132, 45, 15}, {100, 47, 16}, {200, 100, 24}, {20, 6, 8}};
+  } WINDOWS[] = {{80, 24, 8},    {132, 45, 15}, {100, 47, 16},
+                 {200, 100, 24}, {20, 6, 8},    {1200, 60, 20}};
   for (const auto& window : WINDOWS) {
     Terminal terminal(window.columns, window.rows);
     const Size size = size_for(terminal.fd());
-    EXPECT_EQ(size.columns, window.columns);
+    EXPECT_EQ(size.columns, std::min<int>(window.columns, 1000));
     EXPECT_EQ(size.rows, window.expected_rows) << window.columns << "x" << window.rows;
   }
   // A terminal whose size is unknown is treated as a pipe.
