@@ -212,7 +212,7 @@ TEST(PlotScreens, ALabelThatWouldOverlapMovesToTheSecondLine) {
             "    -10.5 -9.99768                                                  -5.5\n");
 }
 
-TEST(PlotScreens, NothingForACurveThatCannotBeDrawnOrASizeBelowTheSmallest) {
+TEST(PlotScreens, NothingForACurveThatCannotBeDrawnOrASizeOutsideTheLimits) {
   const double inf = HUGE_VAL;
   const struct {
     std::array<double, 4> coefficients;
