@@ -11,15 +11,16 @@
 namespace cubic::plot {
 
 // A real root as the report printed it: where the mark stands and the text under it. The text is
-// shown as ASCII; any byte outside the printable ASCII range shows as '?'.
+// shown without its leading and trailing spaces (the report's sign position), as ASCII: any byte
+// outside the printable ASCII range shows as '?'.
 struct Mark {
   double x;
   std::string label;
 };
 
 enum class Glyphs {
-  Braille,  // 2x4 dots a cell (U+2800 to U+28FF), the axes and marks in box-drawing glyphs
-  Ascii,    // every byte below 0x80, 1x2 dots a cell
+  Braille,  // 2x4 dots a cell (U+2800 to U+28FF), the axes in box-drawing glyphs, marks U+25CF
+  Ascii,    // every byte below 0x80: 1x2 dots a cell (' . :), axes - | +, marks o
 };
 
 struct Style {
