@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/top_level.hpp"
 
@@ -17,7 +19,7 @@ namespace cubic {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
     "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 
@@ -46,6 +48,10 @@ constexpr std::string_view HELP =
     "      --exact    solve exactly: the root pattern of the coefficients as typed,\n"
     "                 and every root the exact value rounded once to seven digits\n"
     "      --json     answer the equations as JSON lines (see the manual)\n"
+    "      --plot[=COLUMNSxROWS]\n"
+    "                 draw the curve below each report: at a terminal its width and\n"
+    "                 a third of its height, else 72x18; in braille where the\n"
+    "                 locale has UTF-8, else in ASCII\n"
     "      --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the session ends or every equation was solved;\n"
@@ -89,6 +95,20 @@ namespace {
 
 // An option starts with a minus sign; "-" alone stands for standard input, and an argument whose
 // minus sign is that of the first coefficient (a digit or a point behind it) is an equation.
+// An argument in the refusals, named as a refused line is, in the locale's characters: its bytes
+// cannot act on the terminal.
+std::string visible(std::string_view argument) {
+  std::setlocale(LC_CTYPE, "");
+  return shown_line(argument);
+}
+
+// A command line that cannot be acted on: the reason and the usage on standard error, status 2,
+// before anything else is done.
+[[noreturn]] void refuse_argument(const std::string& reason) {
+  write_all(STDERR_FILENO, reason + std::string(USAGE));
+  std::exit(2);
+}
+
 bool is_option(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' &&
          !(argument[1] == '.' || (argument[1] >= '0' && argument[1] <= '9'));
@@ -118,18 +138,28 @@ void run_program(int argc, char* argv[]) {
       settings.solver = Solver::Exact;
     } else if (argument == "--json") {
       settings.json = true;
+    } else if (argument == "--plot") {
+      settings.plot = true;
+    } else if (argument.starts_with("--plot=")) {
+      settings.plot = true;
+      settings.plot_size = plot::parse_size(argument.substr(7));
+      if (!settings.plot_size) {
+        refuse_argument("cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '" +
+                        visible(argument.substr(7)) + "'\n");
+      }
     } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;
       }
     } else {
-      write_all(STDERR_FILENO,
-                "cubic: unknown argument '" + std::string(argument) + "'\n" + std::string(USAGE));
-      std::exit(2);
+      refuse_argument("cubic: unknown argument '" + visible(argument) + "'\n");
     }
   }
   if (!first_answer.empty()) {
     answer(first_answer);
+  }
+  if (settings.json && settings.plot) {
+    refuse_argument("cubic: --plot draws for the text reports, not for --json\n");
   }
   if (equations.empty() && settings.json) {
     equations.push_back("-");  // JSON lines are for scripts: standard input, never the dialogue

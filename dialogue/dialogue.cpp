@@ -26,12 +26,15 @@ void show_banner(Console& console) {
   console.write_text("", Separator::EndLine);
 }
 
-// The refusal or the report of the line's answer, between empty lines.
-void refuse_or_report(Console& console, Solver solver, const std::array<Number, 4>& numbers) {
+// The refusal or the report of the line's answer (and its picture when asked), between empty
+// lines.
+void refuse_or_report(Console& console, const Settings& settings,
+                      const std::array<Number, 4>& numbers) {
   console.write_text("", Separator::EndLine);
-  const Outcome outcome = answer_numbers(solver, numbers);
+  const Outcome outcome = answer_numbers(settings.solver, numbers);
   if (outcome.refusal.empty()) {
     write_report(console, outcome.answer);
+    write_plot_if_asked(console, settings, numbers, outcome.answer);
   } else {
     console.write_text(outcome.refusal, Separator::EndLine);
   }
@@ -61,7 +64,7 @@ void run_dialogue(const Settings& settings) {
   do {
     show_banner(console);
     console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
-    refuse_or_report(console, settings.solver, numbers);
+    refuse_or_report(console, settings, numbers);
   } while (wants_another(console));
   console.end_program();
 }

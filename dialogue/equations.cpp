@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ class Equations {
       json_.write_answer(line_number_, line, settings_.solver == Solver::Exact, outcome.answer);
     } else {
       write_report(console_, outcome.answer);
+      write_plot_if_asked(console_, settings_, numbers, outcome.answer);
     }
     return true;
   }
@@ -83,6 +85,30 @@ class Equations {
 };
 
 }  // namespace
+
+void write_plot_if_asked(Console& console, const Settings& settings,
+                         const std::array<Number, 4>& numbers, const Answer& answer) {
+  if (!settings.plot) {
+    return;
+  }
+  std::array<double, 4> coefficients{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (settings.solver == Solver::SinglePrecision) {
+      coefficients[k] = numbers[k].value;
+      continue;
+    }
+    // The decimal as typed, read once more in double precision: an exact coefficient may lie
+    // beyond the Reals, and strtod gives the double nearest to it (or an infinity, which draws
+    // nothing).
+    const DecimalNumber& d = numbers[k].decimal;
+    const std::string text = std::string(d.negative ? "-" : "") + std::string(d.whole) + "." +
+                             std::string(d.fraction) + "e" + std::to_string(d.exponent);
+    coefficients[k] = std::strtod(text.c_str(), nullptr);
+  }
+  write_plot(console, coefficients, answer,
+             settings.plot_size.value_or(plot::size_for(STDOUT_FILENO)),
+             plot::style_for(STDOUT_FILENO));
+}
 
 int solve_equations(const Settings& settings, std::span<const std::string_view> equations) {
   Console console(STDIN_FILENO, STDOUT_FILENO, Console::ReportsOnly{});

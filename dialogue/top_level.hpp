@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -19,8 +20,16 @@ enum class Solver { SinglePrecision, Exact };
 // What the command line asks of a run.
 struct Settings {
   Solver solver = Solver::SinglePrecision;
-  bool json = false;  // the command-line forms' answers as JSON lines
+  bool json = false;                    // the command-line forms' answers as JSON lines
+  bool plot = false;                    // the picture of the curve behind each report
+  std::optional<plot::Size> plot_size;  // as asked; else the output's own
 };
+
+// The picture behind a report, when asked: the coefficients in double precision (the decimals as
+// typed, for the exact solver, whose coefficients may lie beyond the Reals), at the size asked or
+// that of the output, in the output's style.
+void write_plot_if_asked(Console& console, const Settings& settings,
+                         const std::array<Number, 4>& numbers, const Answer& answer);
 
 // The refusal of an equation whose a is zero, which makes it no cubic one.
 inline constexpr std::string_view A_IS_ZERO = "a=0 : use program KWADRA";

@@ -1,6 +1,11 @@
 // The text report: one layout for the answers of both solvers.
 #include "report/report.hpp"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace cubic {
 
 std::string_view fault_text(Fault fault) {
@@ -50,6 +55,33 @@ void write_report(Console& console, const Answer& answer) {
       console.write_text(" +/- i *", Separator::Adjacent);
       console.write_number(v[2], Separator::EndLine);
       return;
+  }
+}
+
+void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
+                plot::Size size, plot::Style style) {
+  // The real roots, a repeated one once: the first value of each pattern, all three of three
+  // separate roots, and the double root beside the separate one.
+  const std::size_t real_roots = answer.pattern == Pattern::ThreeSeparate       ? 3
+                                 : answer.pattern == Pattern::SeparateAndDouble ? 2
+                                                                                : 1;
+  std::vector<plot::Mark> marks;
+  for (std::size_t k = 0; k < real_roots; ++k) {
+    std::string text = format_printed(answer.values[k]);
+    if (text[0] == ' ') {
+      text.erase(0, 1);
+    }
+    const double x = std::strtod(text.c_str(), nullptr);
+    if (std::isfinite(x)) {
+      marks.push_back({x, std::move(text)});
+    }
+  }
+  const std::string picture = plot::draw(coefficients, marks, size, style);
+  std::string_view lines = picture;
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    console.write_text(lines.substr(0, end), Separator::EndLine);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
   }
 }
 

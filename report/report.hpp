@@ -2,12 +2,14 @@
 // JSON lines for scripts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 
 #include "answer/answer.hpp"
 #include "console/console.hpp"
+#include "plot/plot.hpp"
 
 namespace cubic {
 
@@ -19,6 +21,12 @@ std::string_view fault_text(Fault fault);
 // each root on a line of its own behind its label (the pair's real and imaginary part together).
 // The last item ends its line.
 void write_report(Console& console, const Answer& answer);
+
+// The picture of the equation's curve (plot/) below its report: the coefficients in double
+// precision, as the picture needs no more, and the report's real roots marked with their printed
+// values. Writes nothing where the curve cannot be drawn (coefficients beyond a double).
+void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
+                plot::Size size, plot::Style style);
 
 // The lines of --json: one JSON object a line for each equation, in the order given, on the
 // console's output.

@@ -93,7 +93,7 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 // ---- The argument cases -------------------------------------------------------------------------
 
 const std::string USAGE =
-    "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
     "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
@@ -362,6 +362,29 @@ const Case CASES[] = {
          json_refused(2, "1,\\u00E9,\\uD83D\\uDE00,\\u202E", "Value 2 is not a number.") +
          json_refused(3, "1,\\\\xFF\\\\xC3", count(2)),
      ""},
+    // A size outside 20x6 to 1000x1000, or a picture among JSON lines, is refused as an unknown
+    // argument is.
+    {"PlotTooSmall",
+     {"--plot=19x6", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '19x6'\n" + USAGE},
+    {"PlotSizeNotASize",
+     {"--plot=72", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '72'\n" + USAGE},
+    {"PlotWithJson",
+     {"--plot", "--json", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot draws for the text reports, not for --json\n" + USAGE},
+    // A refused line has no picture.
+    {"PlotNotForRefusals",
+     {"--plot=20x6", "0,1,2,3"},
+     1,
+     "",
+     "cubic: 0,1,2,3: a=0 : use program KWADRA\n"},
     {"JsonLongLine", {"--json", LONG_LINE}, 1, json_refused(1, LONG_SHOWN, TOO_LONG), ""},
 };
 
@@ -456,6 +479,66 @@ TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
 
 // A refused line is named as the session echoes it, which depends on the locale's characters: a
 // minus sign U+2212 in UTF-8 is shown as itself, and as the bytes' caret form in the C locale.
+// The picture below each report: braille where the locale has UTF-8, ASCII elsewhere, never a
+// colour into a pipe; in the dialogue between the report and the empty line before the question.
+TEST(CommandLine, PlotStandsBelowEachReportInTheLocalesGlyphs) {
+  struct Case {
+    const char* locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"C",
+       {"--plot=24x6", "1,0,0,-8"},
+       "",
+       COMPLEX_2 + " 1 ---+------------.o'--\n"
+                   "      |          .:'    \n"
+                   "      |       ..:'      \n"
+                   "-9 .......:''''         \n"
+                   "                    2   \n"
+                   "   -0.5              2.5\n"},
+      {"C.UTF-8",
+       {"1,-3,3,-1", "--plot=24x6"},
+       "",
+       TRIPLE_1 +
+           " 1 \u2502\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800"
+           "\u2800\u2800\u2800\u2800\u2800\u2880\u2864\u281e\n"
+           "   \u2502\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2880\u28c0\u28c0"
+           "\u28c0\u28c0\u28e0\u2824\u2816\u280b\u2800\u2800\n"
+           " 0 \u253c\u2500\u28e0\u2834\u2812\u280b\u2809\u2809\u2809\u2809\u25cf\u2500\u2500"
+           "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n"
+           "-1 \u2874\u281a\u2801\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800"
+           "\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\n"
+           "             1          \n"
+           "   0                   2\n"},
+      {"C",
+       {"--plot=24x6"},
+       "1,0,-3,2\nn\n",
+       std::string(24, '\n') +
+           "SOLVE A CUBIC EQUATION\n     a*x^3 + b*x^2 + c*x + d = 0\n\n"
+           "Enter a,b,c,d (separated by comma's) : 1,0,-3,2\n\n" +
+           DOUBLE_1 +
+           " 4.5     ..:':. |       \n"
+           "        .:    ':.       \n"
+           "       .:       ':.    .\n"
+           "-0.5 --o--------+-'':o:'\n"
+           "       -2            1  \n"
+           "     -2.5            1.5\n"
+           "\nSolve another equation? (Y/N) : no\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    testing::PipedRun in_locale;
+    in_locale.wrapper = {"env", "-u", "NO_COLOR", std::string("LC_ALL=") + c.locale};
+    in_locale.arguments = c.arguments;
+    const testing::Finished ran = testing::run_piped(c.input, in_locale);
+    EXPECT_EQ(ran.output, c.output);
+    EXPECT_EQ(ran.errors, "");
+    EXPECT_EQ(ran.status, 0);
+  }
+}
+
 TEST(CommandLine, RefusedLineIsNamedAsTheEchoShowsItInTheLocale) {
   const std::string line = "1,\u22122,3,4";
   for (const auto& [locale, shown] :
@@ -556,7 +639,8 @@ TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
       {{"--bogus"},
        "",
        2,
-       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [EQUATION | -]...\r\n"
+       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [--plot[=COLUMNSxROWS]] "
+       "[EQUATION | -]...\r\n"
        "       cubic --json [--exact] [EQUATION | -]...\r\n"
        "       cubic -h | --help | --version\r\n"},
       {{"1,-6,11,-6", "1,2"},
