@@ -56,9 +56,36 @@ constexpr std::string_view HELP =
     "\n"
     "Exit status: 0 when the session ends or every equation was solved;\n"
     "1 when the output cannot be written or an equation was refused;\n"
-    "2 for an unknown argument; 128+n when signal n ended the program.\n"
-    "\n"
-    "The manual: man cubic\n";
+    "2 for an unknown or misused argument; 128+n when signal n ended the program.\n";
+
+constexpr std::string_view HELP_END = "\nThe manual: man cubic\n";
+
+// The pictures that --help shows, one of each root pattern, as --plot=36x8 draws them in ASCII:
+// side by side in pairs, within 80 columns.
+std::string help_pictures() {
+  constexpr plot::Size SIZE{36, 8};
+  constexpr plot::Style ASCII{plot::Glyphs::Ascii, false};
+  const Coefficients equations[4] = {{1, -6, 11, -6}, {1, 0, -3, 2}, {1, -3, 3, -1}, {1, 0, 0, -8}};
+  std::string pictures[4];
+  for (int k = 0; k < 4; ++k) {
+    const Coefficients& c = equations[k];
+    pictures[k] = picture_of({c.a, c.b, c.c, c.d}, solve(c), SIZE, ASCII);
+  }
+  std::string text = "\n--plot draws, for 1,-6,11,-6 and 1,0,-3,2, then 1,-3,3,-1 and 1,0,0,-8:\n";
+  for (int pair = 0; pair < 2; ++pair) {
+    std::string_view left = pictures[2 * pair];
+    std::string_view right = pictures[2 * pair + 1];
+    text += "\n";
+    while (!left.empty() && !right.empty()) {
+      const std::size_t l = left.find('\n');
+      const std::size_t r = right.find('\n');
+      text.append(left.substr(0, l)).append("    ").append(right.substr(0, r)).append("\n");
+      left.remove_prefix(l + 1);
+      right.remove_prefix(r + 1);
+    }
+  }
+  return text;
+}
 
 // CUBIC_VERSION comes from the project's version in the build.
 constexpr std::string_view VERSION = "cubic " CUBIC_VERSION "\n";
@@ -132,7 +159,8 @@ void run_program(int argc, char* argv[]) {
                              // like an option
     } else if (argument == "-h" || argument == "--help") {
       if (first_answer.empty()) {
-        first_answer = std::string(USAGE) + std::string(HELP);
+        first_answer =
+            std::string(USAGE) + std::string(HELP) + help_pictures() + std::string(HELP_END);
       }
     } else if (argument == "--exact") {
       settings.solver = Solver::Exact;

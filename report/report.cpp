@@ -58,8 +58,8 @@ void write_report(Console& console, const Answer& answer) {
   }
 }
 
-void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
-                plot::Size size, plot::Style style) {
+std::string picture_of(const std::array<double, 4>& coefficients, const Answer& answer,
+                       plot::Size size, plot::Style style) {
   // The real roots, a repeated one once: the first value of each pattern, all three of three
   // separate roots, and the double root beside the separate one.
   const std::size_t real_roots = answer.pattern == Pattern::ThreeSeparate       ? 3
@@ -76,7 +76,12 @@ void write_plot(Console& console, const std::array<double, 4>& coefficients, con
       marks.push_back({x, std::move(text)});
     }
   }
-  const std::string picture = plot::draw(coefficients, marks, size, style);
+  return plot::draw(coefficients, marks, size, style);
+}
+
+void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
+                plot::Size size, plot::Style style) {
+  const std::string picture = picture_of(coefficients, answer, size, style);
   std::string_view lines = picture;
   while (!lines.empty()) {
     const std::size_t end = lines.find('\n');

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "answer/answer.hpp"
@@ -27,6 +28,10 @@ void write_report(Console& console, const Answer& answer);
 // values. Writes nothing where the curve cannot be drawn (coefficients beyond a double).
 void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
                 plot::Size size, plot::Style style);
+
+// The same picture as text, each line ended.
+std::string picture_of(const std::array<double, 4>& coefficients, const Answer& answer,
+                       plot::Size size, plot::Style style);
 
 // The lines of --json: one JSON object a line for each equation, in the order given, on the
 // console's output.

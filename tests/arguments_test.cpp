@@ -429,7 +429,10 @@ TEST(CommandLine, HelpNamesTheKeysTheStatusesAndTheManual) {
                            "every equation was solved",
                            "1 when the output cannot be written",
                            "an equation was refused",
-                           "2 for an unknown argument",
+                           "2 for an unknown or misused argument",
+                           "--json",
+                           "--plot[=COLUMNSxROWS]",
+                           "--plot draws, for 1,-6,11,-6",
                            "128+n",
                            "man cubic"}) {
     EXPECT_NE(ran.output.find(part), std::string::npos) << "no \"" << part << "\" in the help";
