@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/top_level.hpp"
 
@@ -117,8 +119,11 @@ void run_program(int argc, char* argv[]) {
         first_answer = VERSION;
       }
     } else {
+      // Named as a refused line is, in the locale's characters: its bytes cannot act on the
+      // terminal.
+      std::setlocale(LC_CTYPE, "");
       write_all(STDERR_FILENO,
-                "cubic: unknown argument '" + std::string(argument) + "'\n" + std::string(USAGE));
+                "cubic: unknown argument '" + shown_line(argument) + "'\n" + std::string(USAGE));
       std::exit(2);
     }
   }
