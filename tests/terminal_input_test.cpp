@@ -117,6 +117,29 @@ TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
                                                QUESTION + "no\n"));
 }
 
+// A parent may leave the terminal dropping carriage returns (IGNCR), which is all that Enter
+// sends. In a window too narrow for the editor the terminal's own line mode reads the line, and
+// Enter must still end it there, as at the question.
+TEST(TerminalInput, EnterEndsTheLineAtATerminalFoundIgnoringCarriageReturns) {
+  TerminalSession::Setup setup;
+  setup.columns = 20;
+  setup.prepare = [](int terminal) {
+    termios settings{};
+    tcgetattr(terminal, &settings);
+    settings.c_iflag |= IGNCR;
+    tcsetattr(terminal, TCSANOW, &settings);
+  };
+  TerminalSession session(setup);
+  ASSERT_TRUE(solved_to_the_question(session, "1,-6,11,-6"));
+  session.type("y");
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_TRUE(ends_as_found(session, 0));
+}
+
 // With the end-of-file character switched off (`stty eof undef` sets it to _POSIX_VDISABLE, which
 // is 0), a NUL byte at the question is a key like any other: ignored, not the end.
 TEST(TerminalInput, ADisabledEndOfFileCharacterMatchesNoKey) {
