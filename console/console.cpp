@@ -90,12 +90,15 @@ Console::Console(int input_fd, int output_fd)
 // Readied as for the dialogue with an input that is no terminal: nothing of the terminal is saved
 // or changed, and the handlers and the locale are the dialogue's, so that a failed write, SIGPIPE
 // included, ends the program as it does there, and a refused line is named as the echo shows it.
+// A failed read only ends the input: the equations behind it are still answered.
 Console::Console(int input_fd, int output_fd, ReportsOnly)
     : input_is_terminal_(false),
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
       input_(input_fd, output_),
-      editor_(take_terminal(input_is_terminal_, input_, screen_)) {}
+      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
+  input_.keep_read_errors();
+}
 
 Console::~Console() {
   flush();

@@ -82,8 +82,10 @@ class Console {
 
   // For a console of reports alone: takes the next line of the input into `line` as Input does
   // (no line end, at most one byte over detail::MAX_LINE_LENGTH kept), writing out the gathered
-  // output before it waits; false when the input has ended.
+  // output before it waits; false when the input has ended. A read that fails ends the input
+  // too, without ending the program: take_read_error() then gives its errno, once.
   bool read_line(std::string& line);
+  int take_read_error() { return input_.take_error(); }
 
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
   // ends.

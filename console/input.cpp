@@ -45,7 +45,10 @@ bool Input::fill(bool wait) {
     // A read that fails is an error (a directory, a closed descriptor), except at a terminal that
     // hung up, whose input has simply ended, as it has when the read gives nothing.
     if (got < 0 && !(errno == EIO && read_size_ == 1)) {
-      fail_input(errno);
+      if (!keep_errors_) {
+        fail_input(errno);
+      }
+      error_ = errno;
     }
     ended_ = true;
     return false;

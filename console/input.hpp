@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace cubic::detail {
 
@@ -43,6 +44,12 @@ class Input {
 
   void skip_rest_of_line();
 
+  // A read that fails (not the end of the input) ends the program with one line on standard error,
+  // unless the errors are kept: then it ends the input, and take_error() gives its errno once
+  // (0 when there was none, or it was given already).
+  void keep_read_errors() { keep_errors_ = true; }
+  int take_error() { return std::exchange(error_, 0); }
+
   // Whether bytes taken from the descriptor are still unread.
   bool has_bytes() const { return begin_ != end_; }
   bool ended() const { return ended_; }
@@ -61,6 +68,8 @@ class Input {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;  // the descriptor reported the end of input (kept: it is not asked again)
+  bool keep_errors_ = false;
+  int error_ = 0;  // the errno of the failed read that ended the input, when errors are kept
 };
 
 }  // namespace cubic::detail

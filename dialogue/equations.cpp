@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,11 @@ bool answer_input_lines(Console& console, Solver solver) {
       continue;
     }
     all_solved = answer_line(console, solver, line) && all_solved;
+  }
+  if (const int error = console.take_read_error(); error != 0) {  // named as its argument is
+    console.flush();
+    write_all(STDERR_FILENO, std::string("cubic: -: ") + std::strerror(error) + "\n");
+    return false;
   }
   return all_solved;
 }

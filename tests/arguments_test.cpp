@@ -440,6 +440,36 @@ TEST(CommandLine, ReportsThatCannotBeWrittenEndWithOneErrorLineAndStatusOne) {
   close(input);
 }
 
+// Standard input that cannot be read (a directory, a descriptor open for writing only) ends the
+// lines of "-" with one line on standard error, once however many "-" ask for it; the equations
+// behind it are still answered, and the status says that something failed.
+TEST(CommandLine, AnUnreadableInputIsReportedAndTheRestAnswered) {
+  const struct {
+    const char* path;
+    int flags;
+    const char* errors;
+  } inputs[] = {{"/tmp", O_RDONLY | O_DIRECTORY, "cubic: -: Is a directory\n"},
+                {"/dev/null", O_WRONLY, "cubic: -: Bad file descriptor\n"}};
+  for (const auto& in : inputs) {
+    for (const bool exact : {false, true}) {
+      SCOPED_TRACE(std::string(in.path) + (exact ? " --exact" : ""));
+      std::vector<std::string> arguments = {"1,0,0,-8", "-", "-", "1,-6,11,-6"};
+      if (exact) {
+        arguments.insert(arguments.begin(), "--exact");
+      }
+      const int input = open(in.path, in.flags | O_CLOEXEC);
+      const int output = memfd_create("output", MFD_CLOEXEC);
+      const int errors = memfd_create("errors", MFD_CLOEXEC);
+      EXPECT_EQ(run_on(arguments, input, output, errors), 1);
+      EXPECT_EQ(contents(output), COMPLEX_2 + (exact ? EXACT_123 : THREE_123));
+      EXPECT_EQ(contents(errors), in.errors);
+      for (const int fd : {input, output, errors}) {
+        close(fd);
+      }
+    }
+  }
+}
+
 // A reader that goes away ends the reports quietly by SIGPIPE, as it ends the session; a parent
 // that ignores SIGPIPE gets the failed write reported instead.
 TEST(CommandLine, ReportsEndBySigpipeWhenTheReaderGoesAway) {
