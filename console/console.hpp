@@ -139,6 +139,11 @@ class Console {
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
 
+// Ends the program for want of memory, as the console's own allocations do: the output gathered
+// so far written out, the terminal as it was found, "cubic: out of memory" on standard error and
+// the status 1. For the allocation functions of the libraries the solvers use.
+[[noreturn]] void fail_for_memory();
+
 // Reads a coefficient line as the console does: a line longer than detail::MAX_LINE_LENGTH is
 // refused before its numbers are read; otherwise as parse_numbers.
 std::string read_number_line(std::string_view line, std::span<Number> numbers);

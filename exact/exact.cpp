@@ -20,6 +20,7 @@
 #include "exact/bounded.hpp"
 #include "exact/fast_cubic.hpp"
 #include "exact/integer_cubic.hpp"
+#include "exact/memory.hpp"
 #include "exact/seven_digits.hpp"
 #include "numbers/number_format.hpp"
 
@@ -234,6 +235,7 @@ void report_complex_pair(Console& console, Comparisons& cubic,
 }  // namespace
 
 void solve_exactly_and_report(Console& console, const std::array<DecimalNumber, 4>& coefficients) {
+  exact::take_gmp_memory_through_the_console();
   Comparisons& cubic = comparisons();
   cubic.set(coefficients);
   const int discriminant = cubic.discriminant_sign();
