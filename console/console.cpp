@@ -323,9 +323,7 @@ void Console::skip_after_key() {
       }
     }
   }
-  if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
-    input_.take_waiting('\n');
-  }
+  input_.take_waiting_line_end();
 }
 
 void Console::end_program() {

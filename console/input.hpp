@@ -43,6 +43,9 @@ class Input {
   LineEnd take_line(std::string& line);
 
   void skip_rest_of_line();
+  // Takes a line end that has arrived already, if one has: CR LF, CR or LF, at a terminal with a
+  // line feed right behind it as take_line takes it.
+  void take_waiting_line_end();
 
   // A read that fails (not the end of the input) ends the program with one line on standard error,
   // unless the errors are kept: then it ends the input, and take_error() gives its errno once
@@ -60,6 +63,7 @@ class Input {
 
   // Reads into the empty block, waiting for input as long as `wait` says; false when nothing came.
   bool fill(bool wait);
+  void take_rest_of_line_feed();
 
   int fd_;
   Output& output_;
