@@ -7,7 +7,8 @@
 # make bench           builds and runs the benchmarks, not part of the tests (in build-bench)
 # make install         builds only the program and installs it, stripped, and its manual page under
 #                      PREFIX (/usr/local unless given; DESTDIR is honoured)
-# make uninstall       removes what the last `make install` of that build installed
+# make uninstall       removes what `make install` of that build put under PREFIX, and the folders
+#                      it made there (over repeated installs too)
 # make package         builds the Debian package with dpkg-buildpackage from debian/ (in
 #                      build/package: cubic_VERSION_ARCH.deb)
 # make test-package    builds the package and checks it: lintian, hardening-check, a second build
@@ -47,17 +48,17 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
+	cmake -S . -B "$(BUILD)" -DCUBIC_WERROR=$(WERROR) -DCUBIC_SANITIZE=$(SANITIZE)
 
 deps:
 	@scripts/install-deps
 
 install: configure
-	cmake --build $(BUILD) --target cubic -j $(JOBS)
-	DESTDIR="$(DESTDIR)" packaging/install $(BUILD) $(PREFIX)
+	cmake --build "$(BUILD)" --target cubic -j $(JOBS)
+	DESTDIR="$(DESTDIR)" packaging/install "$(BUILD)" "$(PREFIX)"
 
 uninstall:
-	DESTDIR="$(DESTDIR)" packaging/uninstall $(BUILD) $(PREFIX)
+	DESTDIR="$(DESTDIR)" packaging/uninstall "$(BUILD)" "$(PREFIX)"
 
 # The package is built from a copy of the tree by debian/rules alone, with its Build-Depends.
 package:

@@ -44,10 +44,14 @@ void skip_escape_sequence(detail::Input& input) {
   }
 }
 
+// The output and screen of the Console made last, which an end for want of memory writes out.
+detail::Output* g_output = nullptr;
+const detail::ScreenLine* g_screen = nullptr;
+
 // Memory that cannot be had, wherever it is asked for, ends the program with a line that says so
 // and the terminal as it was found. Set before any Console takes its blocks.
 [[maybe_unused]] const std::new_handler PREVIOUS_NEW_HANDLER =
-    std::set_new_handler(detail::fail_memory);
+    std::set_new_handler(fail_for_memory);
 
 // Readies the handlers and, when the input is a terminal, the terminal, each step on the one
 // before: the handlers that put the terminal back are in place before anything of it is saved or
@@ -78,6 +82,21 @@ std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail
 
 }  // namespace
 
+// What was gathered goes out before the line on standard error, as before any other end, and the
+// line it leaves unfinished on a terminal is ended so that the message starts one of its own. A
+// second want of memory on the way (a write's record of the screen grows) writes nothing more.
+void fail_for_memory() {
+  static bool ending = false;
+  if (!ending && g_output != nullptr) {
+    ending = true;
+    g_output->flush_unless_writing();
+    if (g_screen->is_terminal() && g_screen->mid_line()) {
+      [[maybe_unused]] const auto written = write(g_screen->fd(), "\n", 1);
+    }
+  }
+  detail::fail_memory();
+}
+
 Console::Console(int input_fd, int output_fd)
     : input_is_terminal_(isatty(input_fd) == 1),
       screen_(output_fd, isatty(output_fd) == 1),
@@ -85,21 +104,32 @@ Console::Console(int input_fd, int output_fd)
       input_(input_fd, output_),
       editor_(take_terminal(input_is_terminal_, input_, screen_)) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
+  g_output = &output_;
+  g_screen = &screen_;
 }
 
 // Readied as for the dialogue with an input that is no terminal: nothing of the terminal is saved
 // or changed, and the handlers and the locale are the dialogue's, so that a failed write, SIGPIPE
 // included, ends the program as it does there, and a refused line is named as the echo shows it.
+// A failed read only ends the input: the equations behind it are still answered.
 Console::Console(int input_fd, int output_fd, ReportsOnly)
     : input_is_terminal_(false),
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
       input_(input_fd, output_),
-      editor_(take_terminal(input_is_terminal_, input_, screen_)) {}
+      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
+  input_.keep_read_errors();
+  g_output = &output_;
+  g_screen = &screen_;
+}
 
 Console::~Console() {
   flush();
   detail::forget_screen(screen_);
+  if (g_output == &output_) {
+    g_output = nullptr;
+    g_screen = nullptr;
+  }
 }
 
 // ---- Output items -------------------------------------------------------------------------------
@@ -297,9 +327,7 @@ void Console::skip_after_key() {
       }
     }
   }
-  if (!input_.take_waiting('\n') && input_.take_waiting('\r')) {
-    input_.take_waiting('\n');
-  }
+  input_.take_waiting_line_end();
 }
 
 void Console::end_program() {

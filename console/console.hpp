@@ -84,8 +84,10 @@ class Console {
 
   // For a console of reports alone: takes the next line of the input into `line` as Input does
   // (no line end, at most one byte over detail::MAX_LINE_LENGTH kept), writing out the gathered
-  // output before it waits; false when the input has ended.
+  // output before it waits; false when the input has ended. A read that fails ends the input
+  // too, without ending the program: take_read_error() then gives its errno, once.
   bool read_line(std::string& line);
+  int take_read_error() { return input_.take_error(); }
 
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
   // ends.
@@ -138,6 +140,11 @@ class Console {
   int answer_key_ = -1;         // the last key read at the question
   std::string line_;            // the coefficient line, its room kept from one line to the next
 };
+
+// Ends the program for want of memory, as the console's own allocations do: the output gathered
+// so far written out, the terminal as it was found, "cubic: out of memory" on standard error and
+// the status 1. For the allocation functions of the libraries the solvers use.
+[[noreturn]] void fail_for_memory();
 
 // Reads a coefficient line as the console does: a line longer than detail::MAX_LINE_LENGTH is
 // refused before its numbers are read; otherwise as parse_numbers.

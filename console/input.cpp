@@ -45,7 +45,10 @@ bool Input::fill(bool wait) {
     // A read that fails is an error (a directory, a closed descriptor), except at a terminal that
     // hung up, whose input has simply ended, as it has when the read gives nothing.
     if (got < 0 && !(errno == EIO && read_size_ == 1)) {
-      fail_input(errno);
+      if (!keep_errors_) {
+        fail_input(errno);
+      }
+      error_ = errno;
     }
     ended_ = true;
     return false;
@@ -120,6 +123,7 @@ LineEnd Input::take_line(std::string& line) {
     begin_ += length;
     if (newline != nullptr) {
       ++begin_;
+      take_rest_of_line_feed();
       ending = LineEnd::Newline;
       break;
     }
@@ -130,6 +134,24 @@ LineEnd Input::take_line(std::string& line) {
     line.pop_back();
   }
   return ending;
+}
+
+// The terminal's own line mode turns each carriage return that arrives while it reads into a line
+// feed, so that a CR LF pasted then reaches the program as two line feeds, together: there a line
+// feed that has arrived right behind one is taken as the rest of the same line end. A person's
+// Enter pressed twice comes too late for it, once the first has been read.
+void Input::take_rest_of_line_feed() {
+  if (read_size_ == 1) {
+    take_waiting('\n');
+  }
+}
+
+void Input::take_waiting_line_end() {
+  if (take_waiting('\n')) {
+    take_rest_of_line_feed();
+  } else if (take_waiting('\r')) {
+    take_waiting('\n');
+  }
 }
 
 void Input::skip_rest_of_line() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace cubic::detail {
 
@@ -42,6 +43,15 @@ class Input {
   LineEnd take_line(std::string& line);
 
   void skip_rest_of_line();
+  // Takes a line end that has arrived already, if one has: CR LF, CR or LF, at a terminal with a
+  // line feed right behind it as take_line takes it.
+  void take_waiting_line_end();
+
+  // A read that fails (not the end of the input) ends the program with one line on standard error,
+  // unless the errors are kept: then it ends the input, and take_error() gives its errno once
+  // (0 when there was none, or it was given already).
+  void keep_read_errors() { keep_errors_ = true; }
+  int take_error() { return std::exchange(error_, 0); }
 
   // Whether bytes taken from the descriptor are still unread.
   bool has_bytes() const { return begin_ != end_; }
@@ -53,6 +63,7 @@ class Input {
 
   // Reads into the empty block, waiting for input as long as `wait` says; false when nothing came.
   bool fill(bool wait);
+  void take_rest_of_line_feed();
 
   int fd_;
   Output& output_;
@@ -61,6 +72,8 @@ class Input {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;  // the descriptor reported the end of input (kept: it is not asked again)
+  bool keep_errors_ = false;
+  int error_ = 0;  // the errno of the failed read that ended the input, when errors are kept
 };
 
 }  // namespace cubic::detail

@@ -49,6 +49,7 @@ void Output::write_gathered() {
 void Output::write_out(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
+  writing_ = true;
   while (left > 0) {
     screen_.will_show(std::string_view(data, left));
     const ssize_t written = write(fd_, data, left);
@@ -71,6 +72,7 @@ void Output::write_out(std::string_view bytes) {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
+  writing_ = false;
 }
 
 }  // namespace cubic::detail

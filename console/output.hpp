@@ -52,6 +52,14 @@ class Output {
     size_ = size + used;
   }
   void flush();  // writes out the gathered output
+  // The same before the program ends for want of memory, which may run out in the middle of a
+  // write (the screen's record of the line grows): then nothing more, so that no byte is written
+  // twice.
+  void flush_unless_writing() {
+    if (!writing_) {
+      flush();
+    }
+  }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
@@ -85,6 +93,7 @@ class Output {
   std::unique_ptr<char[]> pending_;  // on the heap: the program must run on a small stack
   std::size_t size_ = 0;             // bytes stored in pending_
   std::size_t line_ends_ = 0;        // line ends counted behind them, not yet stored
+  bool writing_ = false;             // within write_out
 };
 
 }  // namespace cubic::detail

@@ -10,18 +10,31 @@
 
 namespace cubic::detail {
 
+namespace {
+
+// The characters that set the direction of the text around them (embeddings, overrides, isolates
+// and their ends): shown as themselves they reorder what the line shows, so that the screen no
+// longer reads as the bytes typed. The locale may call them printable.
+bool is_direction_control(wchar_t character) {
+  const auto code = static_cast<std::uint32_t>(character);
+  return (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
+}  // namespace
+
 std::string printable(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   for (std::size_t at = 0; at < line.size(); ++at) {
     auto byte = static_cast<unsigned char>(line[at]);
-    // A character of several bytes in the locale (UTF-8's, say) that can be shown goes out as it
-    // is; there are none in the C locale.
+    // A character of several bytes in the locale (UTF-8's, say) that can be shown, and leaves
+    // the order of the rest alone, goes out as it is; there are none in the C locale.
     if (byte >= 0x80 && MB_CUR_MAX > 1) {
       std::mbstate_t state{};
       wchar_t character = 0;
       const std::size_t used = std::mbrtowc(&character, line.data() + at, line.size() - at, &state);
-      if (used != 0 && used <= line.size() - at && std::iswprint(static_cast<wint_t>(character))) {
+      if (used != 0 && used <= line.size() - at && std::iswprint(static_cast<wint_t>(character)) &&
+          !is_direction_control(character)) {
         out.append(line.substr(at, used));
         at += used - 1;
         continue;

@@ -44,6 +44,12 @@ constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
 // The action each signal had when the program started, put back before the signal is raised again.
 struct sigaction g_found_actions[NSIG];
 
+// The stack the handlers of the ending signals run on: a fault may be the program's own stack
+// overflowing (a parent's small `ulimit -s`), and then the handler has no room on it to put the
+// terminal back. Its calls are a few system calls deep, a few KiB with the sanitizers'
+// interceptors; this is far more, and more than MINSIGSTKSZ on any Linux machine.
+alignas(16) char g_handler_stack[64 * 1024];
+
 // Blocks or unblocks the one signal (SIG_BLOCK, SIG_UNBLOCK). Async-signal-safe.
 void mask_only(int how, int signal_number) {
   sigset_t just_this;
@@ -145,7 +151,11 @@ void install_handlers_once() {
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     ending.push_back(signal_number);
   }
-  install_handler(end_on_signal, ending, 0);
+  stack_t handler_stack{};
+  handler_stack.ss_sp = g_handler_stack;
+  handler_stack.ss_size = sizeof g_handler_stack;
+  const bool own_stack = sigaltstack(&handler_stack, nullptr) == 0;
+  install_handler(end_on_signal, ending, own_stack ? SA_ONSTACK : 0);
   // A read or write under way when Ctrl-Z or a change of the window's size came simply goes on;
   // the line editor waits in poll, which these interrupt whatever the flag says.
   install_handler(suspend_on_signal, std::array{SIGTSTP}, SA_RESTART);

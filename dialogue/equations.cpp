@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,13 @@ class Equations {
         continue;
       }
       all_solved = answer_line(line) && all_solved;
+    }
+    // A read that failed ends only this input, named as its argument is, on standard error in
+    // either form: it is no equation.
+    if (const int error = console_.take_read_error(); error != 0) {
+      console_.flush();
+      write_all(STDERR_FILENO, std::string("cubic: -: ") + std::strerror(error) + "\n");
+      return false;
     }
     return all_solved;
   }

@@ -20,6 +20,7 @@
 #include "exact/bounded.hpp"
 #include "exact/fast_cubic.hpp"
 #include "exact/integer_cubic.hpp"
+#include "exact/memory.hpp"
 #include "exact/seven_digits.hpp"
 
 namespace cubic {
@@ -216,6 +217,7 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
 }  // namespace
 
 Answer solve_exactly(const std::array<DecimalNumber, 4>& coefficients) {
+  exact::take_gmp_memory_as_new_does();
   Answer answer;
   Comparisons& cubic = comparisons();
   cubic.set(coefficients);

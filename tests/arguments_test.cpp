@@ -182,6 +182,14 @@ const Case CASES[] = {
     {"AbbreviatedOption", {"--vers"}, 2, "", refused("--vers")},
     {"OptionWithValue", {"--help=all"}, 2, "", refused("--help=all")},
     {"MinusAndLetter", {"-e1,2,3,4"}, 2, "", refused("-e1,2,3,4")},
+    // Named as a refused line is, so that its bytes cannot set the window's title or clear the
+    // screen; one over the length of a line is cut as a line is.
+    {"UnknownShownInCaretForm", {"--\x1b]0;x\a\x1b[2J"}, 2, "", refused("--^[]0;x^G^[[2J")},
+    {"LongUnknown",
+     {"--" + std::string(999, 'x')},
+     2,
+     "",
+     refused("--" + std::string(998, 'x') + "...")},
 
     // ---- Equations as arguments: the reports alone, in the order given.
     {"Equation", {"1,-6,11,-6"}, 0, THREE_123, ""},
@@ -480,8 +488,6 @@ TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
   close(errors);
 }
 
-// A refused line is named as the session echoes it, which depends on the locale's characters: a
-// minus sign U+2212 in UTF-8 is shown as itself, and as the bytes' caret form in the C locale.
 // The picture below each report: braille where the locale has UTF-8, ASCII elsewhere, never a
 // colour into a pipe; in the dialogue between the report and the empty line before the question.
 TEST(CommandLine, PlotStandsBelowEachReportInTheLocalesGlyphs) {
@@ -542,18 +548,49 @@ TEST(CommandLine, PlotStandsBelowEachReportInTheLocalesGlyphs) {
   }
 }
 
+// A refused line is named as the session echoes it, which depends on the locale's characters: a
+// minus sign U+2212 in UTF-8 is shown as itself, and as the bytes' caret form in the C locale. A
+// character that would reorder the text around it (U+202E, U+2066) is shown by its bytes in
+// either, wherever the line is shown: in a refusal, in the echo of the session, and in the name
+// of an unknown argument.
 TEST(CommandLine, RefusedLineIsNamedAsTheEchoShowsItInTheLocale) {
-  const std::string line = "1,\u22122,3,4";
-  for (const auto& [locale, shown] :
-       {std::pair<std::string, std::string>{"C.UTF-8", line}, {"C", "1,M-bM-^HM-^R2,3,4"}}) {
-    SCOPED_TRACE(locale);
+  const struct {
+    std::string locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string output_part;  // found in standard output
+    std::string errors;
+  } cases[] = {
+      {"C.UTF-8", {"1,\u22122,3,4"}, "", 1, "", "cubic: 1,\u22122,3,4: Value 2 is not a number.\n"},
+      {"C", {"1,\u22122,3,4"}, "", 1, "", "cubic: 1,M-bM-^HM-^R2,3,4: Value 2 is not a number.\n"},
+      {"C.UTF-8",
+       {"1,\u202e2,3,4"},
+       "",
+       1,
+       "",
+       "cubic: 1,M-bM-^@M-.2,3,4: Value 2 is not a number.\n"},
+      {"C.UTF-8", {"--\u2212\u202e"}, "", 2, "", refused("--\u2212M-bM-^@M-.")},
+      {"C.UTF-8",
+       {},
+       "1,\u20662,3,4\nn\n",
+       0,
+       "(separated by comma's) : 1,M-bM-^AM-&2,3,4\nValue 2 is not a number.\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale + " " + (c.arguments.empty() ? c.input : c.arguments[0]));
     testing::PipedRun in_locale;
-    in_locale.wrapper = {"env", "LC_ALL=" + locale};
-    in_locale.arguments = {line};
-    const testing::Finished ran = testing::run_piped("", in_locale);
-    EXPECT_EQ(ran.output, "");
-    EXPECT_EQ(ran.errors, "cubic: " + shown + ": Value 2 is not a number.\n");
-    EXPECT_EQ(ran.status, 1);
+    in_locale.wrapper = {"env", "LC_ALL=" + c.locale};
+    in_locale.arguments = c.arguments;
+    const testing::Finished ran = testing::run_piped(c.input, in_locale);
+    if (c.output_part.empty()) {
+      EXPECT_EQ(ran.output, "");
+    } else {
+      EXPECT_NE(ran.output.find(c.output_part), std::string::npos) << ran.output;
+    }
+    EXPECT_EQ(ran.errors, c.errors);
+    EXPECT_EQ(ran.status, c.status);
   }
 }
 
@@ -575,6 +612,36 @@ TEST(CommandLine, ReportsThatCannotBeWrittenEndWithOneErrorLineAndStatusOne) {
     close(errors);
   }
   close(input);
+}
+
+// Standard input that cannot be read (a directory, a descriptor open for writing only) ends the
+// lines of "-" with one line on standard error, once however many "-" ask for it; the equations
+// behind it are still answered, and the status says that something failed.
+TEST(CommandLine, AnUnreadableInputIsReportedAndTheRestAnswered) {
+  const struct {
+    const char* path;
+    int flags;
+    const char* errors;
+  } inputs[] = {{"/tmp", O_RDONLY | O_DIRECTORY, "cubic: -: Is a directory\n"},
+                {"/dev/null", O_WRONLY, "cubic: -: Bad file descriptor\n"}};
+  for (const auto& in : inputs) {
+    for (const bool exact : {false, true}) {
+      SCOPED_TRACE(std::string(in.path) + (exact ? " --exact" : ""));
+      std::vector<std::string> arguments = {"1,0,0,-8", "-", "-", "1,-6,11,-6"};
+      if (exact) {
+        arguments.insert(arguments.begin(), "--exact");
+      }
+      const int input = open(in.path, in.flags | O_CLOEXEC);
+      const int output = memfd_create("output", MFD_CLOEXEC);
+      const int errors = memfd_create("errors", MFD_CLOEXEC);
+      EXPECT_EQ(run_on(arguments, input, output, errors), 1);
+      EXPECT_EQ(contents(output), COMPLEX_2 + (exact ? EXACT_123 : THREE_123));
+      EXPECT_EQ(contents(errors), in.errors);
+      for (const int fd : {input, output, errors}) {
+        close(fd);
+      }
+    }
+  }
 }
 
 // A reader that goes away ends the reports quietly by SIGPIPE, as it ends the session; a parent

@@ -33,6 +33,10 @@ TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
       // with blanks before a field and a plus sign.
       {"1, 1e-30,\t+1e-30,+2", {1, 1e-30f, 1e-30f, 2}},
       {"+12345678901234567890123,1,1,1", {1.2345679e22f, 1, 1, 1}},
+      // Twenty digits, with the point or without, whose 64-bit sum of digits wraps to 0 or
+      // near it: counted digits must send them to the library.
+      {"18446744073709551616,18446744073709551616.0,-1844674407370955161.6,1",
+       {1.8446744073709551616e19f, 1.8446744073709551616e19f, -1.8446744073709551616e18f, 1}},
   };
   for (const Case& c : cases) {
     std::array<Real, 4> values{};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace cubic {
@@ -10,6 +11,32 @@ namespace {
 TEST(Printable, ShowsControlAndHighBytesInCaretForm) {
   EXPECT_EQ(detail::printable(std::string("a\x1b[2J\x7f\t\0", 8)), "a^[[2J^?^I^@");
   EXPECT_EQ(detail::printable("\xc3\xa9\x9b"), "M-CM-)M-^[");
+}
+
+// In a UTF-8 locale a character that can be shown is kept as typed, but those that set the
+// direction of the text around them, which would reorder what the line shows, are shown by their
+// bytes; their neighbours in the code table are kept.
+TEST(Printable, ShowsDirectionControlsByTheirBytesInUtf8) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } CASES[] = {
+      {"1,\u202a2", "1,M-bM-^@M-*2"},  // left-to-right embedding, the first
+      {"1,\u202b2", "1,M-bM-^@M-+2"},
+      {"1,\u202c2", "1,M-bM-^@M-,2"},
+      {"1,\u202d2", "1,M-bM-^@M--2"},
+      {"1,\u202e2", "1,M-bM-^@M-.2"},  // right-to-left override, the last of the first run
+      {"1,\u20662", "1,M-bM-^AM-&2"},  // left-to-right isolate
+      {"1,\u20672", "1,M-bM-^AM-'2"},
+      {"1,\u20682", "1,M-bM-^AM-(2"},
+      {"1,\u20692", "1,M-bM-^AM-)2"},                            // pop directional isolate
+      {"\u202f\u206a\u2212\u00e9", "\u202f\u206a\u2212\u00e9"},  // neighbours and others
+  };
+  for (const auto& c : CASES) {
+    EXPECT_EQ(detail::printable(c.typed), c.shown) << c.typed;
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 // Lines of every length to 17 (two whole steps of eight bytes and a part), each with one byte just

@@ -84,6 +84,62 @@ TEST(TerminalInput, APastedSessionGivesThePipedPasses) {
   EXPECT_EQ(session.unread_keys(), static_cast<int>(for_the_shell.size()) + 1);  // and n's Enter
 }
 
+// The same without the editor, where the terminal's own line mode reads the lines (on a terminal
+// that cannot move its cursor, and with the output elsewhere): that mode turns each carriage
+// return into a line feed as it arrives, and a CR LF pair must still be one line end, after a line
+// and after an answer. The screen is the terminal's echo of the block and the program's output,
+// which is the piped output without its echo of each line.
+TEST(TerminalInput, APastedBlockWithCrLfLineEndsInLineModeGivesThePipedPasses) {
+  const std::string pasted = "1,2\r\n1,-6,11,-6\r\ny\r\n0,1,2,3\r\nyes\r\n1,0,0,-8\r\nn\r\n";
+  const testing::Finished piped = testing::run_piped(pasted);
+  ASSERT_EQ(piped.status, 0);
+  std::string output;  // the piped output without the echo of the lines
+  for (std::size_t at = 0; at < piped.output.size();) {
+    const std::size_t prompt = piped.output.find(PROMPT, at);
+    if (prompt == std::string::npos) {
+      output += piped.output.substr(at);
+      break;
+    }
+    output += piped.output.substr(at, prompt + PROMPT.size() - at);
+    at = piped.output.find('\n', prompt) + 1;
+  }
+  std::string echo;  // the terminal shows each line end that it reads as the start of a new line
+  for (const char c : pasted) {
+    echo += c == '\r' || c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  const auto on_screen = [](const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+      shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return shown;
+  };
+  for (const bool plain_terminal : {true, false}) {
+    SCOPED_TRACE(plain_terminal ? "TERM=dumb" : "output to a pipe");
+    TerminalSession::Setup setup;
+    if (plain_terminal) {
+      setup.terminal_type = "dumb";
+    } else {
+      setup.output = TerminalSession::Output::Pipe;
+    }
+    TerminalSession session(setup);
+    const std::size_t first_prompt = output.find(PROMPT) + PROMPT.size();
+    if (plain_terminal) {
+      ASSERT_TRUE(session.wait_for(PROMPT));
+    }
+    session.type(pasted);
+    EXPECT_TRUE(ends_as_found(session, 0));
+    if (plain_terminal) {
+      EXPECT_EQ(session.screen(), on_screen(output.substr(0, first_prompt)) + echo +
+                                      on_screen(output.substr(first_prompt)));
+    } else {
+      EXPECT_EQ(session.screen(), echo);
+      EXPECT_EQ(session.piped_output(), output);
+    }
+    EXPECT_EQ(session.unread_keys(), 2);  // the line end after the final n
+  }
+}
+
 // ---- Terminals left in unusual states -----------------------------------------------------------
 
 // A terminal in non-canonical mode with no minimum and no timer returns at once from a read with
@@ -115,6 +171,29 @@ TEST(TerminalInput, ReadsALineFromATerminalFoundReadingBytesWithoutWaiting) {
                                                "x1= 1         x2= 3         x3= 2\n"
                                                "\n" +
                                                QUESTION + "no\n"));
+}
+
+// A parent may leave the terminal dropping carriage returns (IGNCR), which is all that Enter
+// sends. In a window too narrow for the editor the terminal's own line mode reads the line, and
+// Enter must still end it there, as at the question.
+TEST(TerminalInput, EnterEndsTheLineAtATerminalFoundIgnoringCarriageReturns) {
+  TerminalSession::Setup setup;
+  setup.columns = 20;
+  setup.prepare = [](int terminal) {
+    termios settings{};
+    tcgetattr(terminal, &settings);
+    settings.c_iflag |= IGNCR;
+    tcsetattr(terminal, TCSANOW, &settings);
+  };
+  TerminalSession session(setup);
+  ASSERT_TRUE(solved_to_the_question(session, "1,-6,11,-6"));
+  session.type("y");
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type("1,0,0,-8\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("n");
+  EXPECT_TRUE(ends_as_found(session, 0));
 }
 
 // With the end-of-file character switched off (`stty eof undef` sets it to _POSIX_VDISABLE, which

@@ -69,7 +69,12 @@ constexpr const char* CONTINUED_LINE = "cubic\n";
     if (setup.in_program) {
       setup.in_program();
     }
-    execl(PROGRAM, PROGRAM, static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(PROGRAM)};
+    for (const std::string& argument : setup.arguments) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(PROGRAM, argv.data());
     _exit(127);
   }
   setpgid(program, program);  // as in the child: whichever runs first

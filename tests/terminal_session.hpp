@@ -30,6 +30,7 @@ class TerminalSession {
     unsigned short rows = 24;
     std::string terminal_type = "vt100";
     std::vector<int> ignored_signals;
+    std::vector<std::string> arguments;  // the program's (--exact, say)
     std::function<void(int terminal)> prepare;
     // Called in the program's own process just before it starts, to set what it inherits (its
     // environment, its resource limits).
