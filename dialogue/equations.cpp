@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,6 +114,9 @@ void write_plot_if_asked(Console& console, const Settings& settings,
                              std::string(d.fraction) + "e" + std::to_string(d.exponent);
     coefficients[k] = std::strtod(text.c_str(), nullptr);
   }
+  // The glyphs follow the environment's character set, taken here for a run that plots, as its
+  // lines may never have needed it.
+  [[maybe_unused]] static const char* const characters = std::setlocale(LC_CTYPE, "");
   write_plot(console, coefficients, answer,
              settings.plot_size.value_or(plot::size_for(STDOUT_FILENO)),
              plot::style_for(STDOUT_FILENO));
