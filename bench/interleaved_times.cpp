@@ -15,7 +15,7 @@
 // moves between cores, or starts on one whose caches hold another's work, takes a different time
 // from round to round, which would swamp the few per cent that a change of the program makes.
 // The core is CUBIC_BENCH_CPU when that is set, else the idlest of those this process may use,
-// over a quarter of a second before the first run; it is named on standard error.
+// over a quarter of a second before the first run (then named on standard error).
 //
 //   interleaved_times --idle-cpu
 //
@@ -155,11 +155,13 @@ void pin_to(int core) {
   }
 }
 
-// The core given by CUBIC_BENCH_CPU, or the idlest one.
+// The core given by CUBIC_BENCH_CPU, or the idlest one, which is named on standard error.
 int chosen_core() {
   const char* const given = std::getenv("CUBIC_BENCH_CPU");
   if (given == nullptr || *given == '\0') {
-    return idlest_core();
+    const int core = idlest_core();
+    std::fprintf(stderr, "interleaved_times: pinned to core %d\n", core);
+    return core;
   }
   char* end = nullptr;
   const long core = std::strtol(given, &end, 10);
@@ -198,9 +200,7 @@ int main(int argc, char** argv) {
   const char* const b = argv[5];
   const char* const b_input = argv[6];
 
-  const int core = chosen_core();
-  pin_to(core);
-  std::fprintf(stderr, "interleaved_times: pinned to core %d\n", core);
+  pin_to(chosen_core());
 
   std::vector<double> a_times;
   std::vector<double> b_times;
