@@ -30,7 +30,4 @@ inline constexpr std::size_t NUMBER_TEXT_ROOM = 24;
 // Writes into `out` (NUMBER_TEXT_ROOM characters) and gives the length of the text.
 std::size_t format_number(Real value, char* out);
 
-// The same as a string.
-std::string format_number(Real value);
-
 }  // namespace cubic::detail
