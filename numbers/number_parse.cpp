@@ -159,35 +159,32 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
 std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   const char* p = line.data();
   const char* const end = p + line.size();
-  std::size_t found = 0;
-  std::size_t faulty = numbers.size();  // the first faulty field's index, when there is one
+  // The fields in turn, up to the first faulty one, the end of the line or the last one wanted.
   NumberFault fault = NumberFault::NotANumber;
-  for (;;) {
-    if (found < numbers.size()) {
-      NumberFault field_fault = NumberFault::NotANumber;
-      if (!read_field(p, end, numbers[found], field_fault) && faulty == numbers.size()) {
-        fault = field_fault;
-        faulty = found;
-      }
-    } else {
-      p = std::find(p, end, ',');  // beyond the count only the fields are counted
-    }
-    ++found;
-    if (p == end) {
+  std::size_t read = 0;
+  bool good = !numbers.empty();
+  while (good) {
+    good = read_field(p, end, numbers[read], fault);
+    ++read;
+    if (!good || p == end || read == numbers.size()) {
       break;
     }
     ++p;  // the comma
   }
+  if (good && read == numbers.size() && p == end) {
+    return {};
+  }
+  // A refused line is named first by its count of fields, each ended by a comma or the line's end.
+  auto found = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
   if (found == 1 && std::all_of(line.begin(), line.end(), is_blank)) {
     found = 0;  // a blank line holds no number at all
   }
   if (found != numbers.size()) {
     return detail::wrong_count_text(numbers.size(), found);
   }
-  if (faulty != numbers.size()) {
-    return detail::number_fault_text(faulty + 1, fault);
-  }
-  return {};
+  // With the count right, reading stopped at a faulty field: fewer fields would have ended the
+  // line early, and more would have left a comma behind the last one wanted.
+  return read == 0 ? std::string() : detail::number_fault_text(read, fault);
 }
 
 namespace detail {
