@@ -38,8 +38,10 @@ constexpr std::size_t MAX_COUNTED_DIGITS = 19;  // more could overflow the 64-bi
 constexpr std::uint64_t BELOW_REAL = (std::uint64_t{1} << 29) - 1;
 constexpr std::uint64_t HALFWAY = std::uint64_t{1} << 28;
 
+// Most bytes tested are digits, signs or points, all above the space: one comparison rules them
+// out.
 bool is_blank(char c) {
-  return c == ' ' || c == '\t';
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t');
 }
 
 // The digit of `c`, or 10 or more when `c` is no digit.
@@ -80,6 +82,30 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
   }
   magnitude = static_cast<Real>(v);
   return true;
+}
+
+// A magnitude from the library's correctly rounded conversion of the unsigned decimal in
+// [start, end), or the fault that refuses it. Apart from the short case, which nearly every field
+// is, so that the short case keeps its values in registers.
+struct Conversion {
+  Real magnitude;
+  bool good;
+  NumberFault fault;
+};
+
+[[gnu::noinline]] Conversion convert_by_library(const char* start, const char* end,
+                                                const DecimalNumber& decimal) {
+  Real magnitude = 0;
+  const auto result = std::from_chars(start, end, magnitude);
+  if (result.ec == std::errc::result_out_of_range) {
+    return {0, false,
+            leading_power(decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero};
+  }
+  if (result.ec != std::errc() || result.ptr != end) {
+    // Not expected after the checks of the form; refused all the same.
+    return {0, false, NumberFault::NotANumber};
+  }
+  return {magnitude, true, NumberFault::NotANumber};
 }
 
 // Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
@@ -139,16 +165,12 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
   Real magnitude = 0;
   if (whole_digits + fraction_digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT ||
       power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
-    const auto result = std::from_chars(unsigned_start, unsigned_end, magnitude);
-    if (result.ec == std::errc::result_out_of_range) {
-      fault =
-          leading_power(number.decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+    const Conversion converted = convert_by_library(unsigned_start, unsigned_end, number.decimal);
+    if (!converted.good) {
+      fault = converted.fault;
       return false;
     }
-    if (result.ec != std::errc() || result.ptr != unsigned_end) {
-      fault = NumberFault::NotANumber;  // not expected after the checks above; refused all the same
-      return false;
-    }
+    magnitude = converted.magnitude;
   }
   number.value = negative ? -magnitude : magnitude;
   return true;
