@@ -85,8 +85,8 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
 }
 
 // A magnitude from the library's correctly rounded conversion of the unsigned decimal in
-// [start, end), or the fault that refuses it. Apart from the short case, which nearly every field
-// is, so that the short case keeps its values in registers.
+// [start, end), or the fault that refuses it. A call of its own, as nearly every field is a short
+// decimal: the reading of a field then keeps its values in registers.
 struct Conversion {
   Real magnitude;
   bool good;
