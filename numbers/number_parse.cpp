@@ -205,7 +205,8 @@ std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
     return detail::wrong_count_text(numbers.size(), found);
   }
   // With the count right, reading stopped at a faulty field: fewer fields would have ended the
-  // line early, and more would have left a comma behind the last one wanted.
+  // line early, and more would have left a comma behind the last one wanted. (Wanting none, only
+  // a blank line has the count right, and it is good.)
   return read == 0 ? std::string() : detail::number_fault_text(read, fault);
 }
 
