@@ -32,10 +32,10 @@ inline Real real_abs(Real x) {
 
 namespace detail {
 
-// All ones when the condition holds, else zero, and a Real kept or cleared by such a mask: integer
-// operations on the bits, which leave the compiler nothing to turn into a branch on the sign, as
-// it may for a conditional expression of Reals. The solver's floors and signs act on roots and
-// sums whose signs are as good as random, so such a branch would be mispredicted half the time.
+// All ones when the condition holds, else zero, and a Real kept or cleared by such a mask: a
+// choice made by integer operations on the bits, where a conditional expression of Reals may be
+// made a branch on the sign. The solver's floors and signs act on roots and sums whose signs are
+// as good as random, so such a branch would be mispredicted half the time.
 inline std::uint32_t mask_if(bool condition) {
   return -static_cast<std::uint32_t>(condition);
 }

@@ -17,9 +17,10 @@
 
 namespace cubic {
 
-// The instruction's floor, for the BY_INSTRUCTION kernel of with_fastest_floor only: inlined into
-// a function built for SSE4.1 it is roundss, anywhere else it would be a call of the library's
-// floorf, which the program's arithmetic does without.
+// The instruction's floor, exact as real_floor is, for the BY_INSTRUCTION kernel of
+// with_fastest_floor only: SSE4.1 is what gives the processor a floor of its own, and without it
+// the floor would have to come from the C library, which the program's arithmetic does not rely
+// on (real_floor is its floor everywhere else).
 [[gnu::always_inline]] inline Real floor_by_instruction(Real x) {
   return __builtin_floorf(x);
 }

@@ -188,12 +188,12 @@ void WriteNumber(benchmark::State& state) {
 void ReadNumberLine(benchmark::State& state) {
   const std::array<std::string, 4> lines = {"1,-6,11,-6", "2, -6, -9.5, 6", "1,0,-3,2.00002",
                                             "1.5E+2,+.5,1e-3,-0.003"};
-  std::array<Real, 4> values{};
+  std::array<cubic::Number, 4> numbers;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string problem = cubic::detail::parse_number_line(lines[i++ % lines.size()], values);
+    std::string problem = cubic::parse_numbers(lines[i++ % lines.size()], numbers);
     benchmark::DoNotOptimize(problem);
-    benchmark::DoNotOptimize(values);
+    benchmark::DoNotOptimize(numbers);
   }
 }
 

@@ -48,6 +48,15 @@ void skip_escape_sequence(detail::Input& input) {
 detail::Output* g_output = nullptr;
 const detail::ScreenLine* g_screen = nullptr;
 
+// Characters as the environment's locale has them (which bytes make a character, which can be
+// shown), for the editor and the echo; numbers are read the same in every locale. Taken the first
+// time a line needs it, when the editor starts or a line holds a byte that is no printable ASCII:
+// a run on plain lines never does, and looking the locale up (its name, its alias file, its
+// tables) takes a tenth of the time of a piped run on one equation.
+void take_environment_characters() {
+  [[maybe_unused]] static const char* const taken = std::setlocale(LC_CTYPE, "");
+}
+
 // Memory that cannot be had, wherever it is asked for, ends the program with a line that says so
 // and the terminal as it was found. Set before any Console takes its blocks.
 [[maybe_unused]] const std::new_handler PREVIOUS_NEW_HANDLER =
@@ -62,9 +71,6 @@ const detail::ScreenLine* g_screen = nullptr;
 // terminal's own line mode reads the line, as it always has.
 std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail::Input& input,
                                                   const detail::ScreenLine& screen) {
-  // Characters as the environment's locale has them (which bytes make a character, which can be
-  // shown), for the editor and the echo; numbers are read the same in every locale.
-  std::setlocale(LC_CTYPE, "");
   detail::install_handlers_once();
   detail::watch_screen(screen);
   if (!input_is_terminal) {
@@ -74,6 +80,7 @@ std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail
   if (!screen.is_terminal()) {
     return nullptr;
   }
+  take_environment_characters();
   auto editor = std::make_unique<detail::LineEditor>(input, input.fd(), screen.fd());
   detail::keep_terminal_quiet();
   detail::enter_mode_between_reads();
@@ -164,6 +171,7 @@ void Console::echo_line(std::string_view line) {
   if (detail::is_printable(shown)) {
     write_text(shown, after);
   } else {
+    take_environment_characters();
     write_text(detail::printable(shown), after);
   }
   if (cut) {
@@ -184,6 +192,7 @@ bool Console::read_line(std::string& line) {
 
 std::string shown_line(std::string_view line) {
   const bool cut = line.size() > detail::MAX_LINE_LENGTH;
+  take_environment_characters();
   std::string shown = detail::printable(cut ? line.substr(0, detail::MAX_LINE_LENGTH) : line);
   if (cut) {
     shown += "...";

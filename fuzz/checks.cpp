@@ -19,6 +19,7 @@
 #include "numbers/number_parse.hpp"
 #include "report/report.hpp"
 #include "solver/solver.hpp"
+#include "tests/number_text.hpp"
 #include "tests/screen.hpp"
 
 namespace cubic::fuzz {
@@ -105,7 +106,7 @@ std::string terminal_echo(std::string_view line) {
 // The parser alone: four finite values, or a known refusal that leaves the values as they were.
 std::string checked_parse(std::string_view line, std::array<Real, COUNT>& values) {
   const std::array<Real, COUNT> before = values;
-  const std::string problem = detail::parse_number_line(line, values);
+  const std::string problem = testing::parse_number_line(line, values);
   if (problem.empty()) {
     require(all_finite(values), "an accepted line gives finite values", line);
   } else {
@@ -243,7 +244,7 @@ struct Reader {
       return false;
     }
     const Real value = token[0] == '-' ? -magnitude : magnitude;
-    if (detail::format_number(value) != token) {
+    if (testing::format_number(value) != token) {
       return false;
     }
     rest.remove_prefix(n);

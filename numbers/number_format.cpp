@@ -42,9 +42,9 @@ constexpr std::size_t LONGEST_EXPONENT = std::numeric_limits<unsigned long>::dig
 
 constexpr std::uint64_t EACH_BYTE = 0x0101010101010101;
 
-// The text is put together in words that hold its first character in the lowest byte, on every
-// machine: stored as they are on a little-endian machine, byte-swapped first on a big-endian one
-// (where the swap is one instruction, or folds into the store).
+// The text is put together in words that hold its first character in the lowest byte, so that a
+// word is stored as several characters in their order on every machine: as it is on a
+// little-endian machine, byte-swapped first on a big-endian one.
 void store(char* at, std::uint64_t eight) {
   if constexpr (std::endian::native == std::endian::big) {
     eight = __builtin_bswap64(eight);
@@ -173,8 +173,8 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   // What lies below the last kept digit, against one half of it, both in units of 1 / (2 half).
   const std::uint64_t below = (w - digits * dropped) * (2 * half) + rest;
   const std::uint64_t middle = dropped * half;
-  // Without a branch, as whether a root rounds up is as good as random: the two comparisons as 0 or
-  // 1, combined bitwise, so that neither becomes a branch of its own.
+  // Whether a root rounds up is as good as random, so a branch on it would be mispredicted half
+  // the time: the two comparisons are taken as 0 or 1 and combined bitwise instead.
   const std::uint64_t above = below > middle ? 1 : 0;
   const std::uint64_t tie = below == middle ? 1 : 0;
   digits += above | (tie & digits & 1);
@@ -183,10 +183,10 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
 }
 
 // The magnitudes beyond those 64 bits, below about 1E-11 and from 2^64 on, which a report seldom
-// has: the C library's correctly rounded conversion, d.dddddde+XX. Its printf, which the program
-// loads anyway, rather than the C++ library's to_chars, whose code and tables for every floating
-// type would add a quarter to the program's size. Every digit is taken up to the 'e', whatever
-// character the locale puts between them.
+// has: the C library's correctly rounded conversion, d.dddddde+XX. The C library is loaded in any
+// case, while the C++ library's to_chars for floating types would bring its own code and tables
+// for every floating type, a quarter of the program's size. Every digit is taken up to the 'e',
+// whatever character the locale puts between them.
 [[gnu::noinline]] SevenDigits library_seven_digits(std::uint32_t magnitude_bits) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6e",
@@ -234,11 +234,6 @@ std::size_t format_short(const PrintedNumber& number, char* out) {
 
 std::size_t format_number(Real value, char* out) {
   return format_short(printed_real(value), out);
-}
-
-std::string format_number(Real value) {
-  char text[NUMBER_TEXT_ROOM];
-  return std::string(text, format_number(value, text));
 }
 
 }  // namespace cubic::detail

@@ -114,7 +114,4 @@ std::size_t format_short(const PrintedNumber& number, char* out);
 // format_printed(printed_real(value)), written into `out` in the same way.
 std::size_t format_number(Real value, char* out);
 
-// The same as a string.
-std::string format_number(Real value);
-
 }  // namespace cubic::detail

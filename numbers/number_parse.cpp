@@ -38,8 +38,10 @@ constexpr std::size_t MAX_COUNTED_DIGITS = 19;  // more could overflow the 64-bi
 constexpr std::uint64_t BELOW_REAL = (std::uint64_t{1} << 29) - 1;
 constexpr std::uint64_t HALFWAY = std::uint64_t{1} << 28;
 
+// Most bytes tested are digits, signs or points, all above the space: one comparison rules them
+// out.
 bool is_blank(char c) {
-  return c == ' ' || c == '\t';
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t');
 }
 
 // The digit of `c`, or 10 or more when `c` is no digit.
@@ -80,6 +82,30 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
   }
   magnitude = static_cast<Real>(v);
   return true;
+}
+
+// A magnitude from the library's correctly rounded conversion of the unsigned decimal in
+// [start, end), or the fault that refuses it. A call of its own, as nearly every field is a short
+// decimal: the reading of a field then keeps its values in registers.
+struct Conversion {
+  Real magnitude;
+  bool good;
+  NumberFault fault;
+};
+
+[[gnu::noinline]] Conversion convert_by_library(const char* start, const char* end,
+                                                const DecimalNumber& decimal) {
+  Real magnitude = 0;
+  const auto result = std::from_chars(start, end, magnitude);
+  if (result.ec == std::errc::result_out_of_range) {
+    return {0, false,
+            leading_power(decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero};
+  }
+  if (result.ec != std::errc() || result.ptr != end) {
+    // Not expected after the checks of the form; refused all the same.
+    return {0, false, NumberFault::NotANumber};
+  }
+  return {magnitude, true, NumberFault::NotANumber};
 }
 
 // Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
@@ -139,16 +165,12 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
   Real magnitude = 0;
   if (whole_digits + fraction_digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT ||
       power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
-    const auto result = std::from_chars(unsigned_start, unsigned_end, magnitude);
-    if (result.ec == std::errc::result_out_of_range) {
-      fault =
-          leading_power(number.decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+    const Conversion converted = convert_by_library(unsigned_start, unsigned_end, number.decimal);
+    if (!converted.good) {
+      fault = converted.fault;
       return false;
     }
-    if (result.ec != std::errc() || result.ptr != unsigned_end) {
-      fault = NumberFault::NotANumber;  // not expected after the checks above; refused all the same
-      return false;
-    }
+    magnitude = converted.magnitude;
   }
   number.value = negative ? -magnitude : magnitude;
   return true;
@@ -159,35 +181,33 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
 std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   const char* p = line.data();
   const char* const end = p + line.size();
-  std::size_t found = 0;
-  std::size_t faulty = numbers.size();  // the first faulty field's index, when there is one
+  // The fields in turn, up to the first faulty one, the end of the line or the last one wanted.
   NumberFault fault = NumberFault::NotANumber;
-  for (;;) {
-    if (found < numbers.size()) {
-      NumberFault field_fault = NumberFault::NotANumber;
-      if (!read_field(p, end, numbers[found], field_fault) && faulty == numbers.size()) {
-        fault = field_fault;
-        faulty = found;
-      }
-    } else {
-      p = std::find(p, end, ',');  // beyond the count only the fields are counted
-    }
-    ++found;
-    if (p == end) {
+  std::size_t read = 0;
+  bool good = !numbers.empty();
+  while (good) {
+    good = read_field(p, end, numbers[read], fault);
+    ++read;
+    if (!good || p == end || read == numbers.size()) {
       break;
     }
     ++p;  // the comma
   }
+  if (good && read == numbers.size() && p == end) {
+    return {};
+  }
+  // A refused line is named first by its count of fields, each ended by a comma or the line's end.
+  auto found = static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
   if (found == 1 && std::all_of(line.begin(), line.end(), is_blank)) {
     found = 0;  // a blank line holds no number at all
   }
   if (found != numbers.size()) {
     return detail::wrong_count_text(numbers.size(), found);
   }
-  if (faulty != numbers.size()) {
-    return detail::number_fault_text(faulty + 1, fault);
-  }
-  return {};
+  // With the count right, reading stopped at a faulty field: fewer fields would have ended the
+  // line early, and more would have left a comma behind the last one wanted. (Wanting none, only
+  // a blank line has the count right, and it is good.)
+  return read == 0 ? std::string() : detail::number_fault_text(read, fault);
 }
 
 namespace detail {

@@ -2,7 +2,6 @@
 // Real nearest to it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -52,20 +51,6 @@ enum class NumberFault { NotANumber, TooLarge, TooCloseToZero };
 std::string line_too_long_text(std::size_t limit);
 std::string wrong_count_text(std::size_t wanted, std::size_t found);
 std::string number_fault_text(std::size_t position, NumberFault fault);  // position from 1
-
-// The same for a fixed count of Reals, storing them only when the whole line is good: a refused
-// line leaves `values` as they were.
-template <std::size_t N>
-std::string parse_number_line(std::string_view line, std::array<Real, N>& values) {
-  std::array<Number, N> parsed;
-  std::string problem = parse_numbers(line, parsed);
-  if (problem.empty()) {
-    for (std::size_t i = 0; i < N; ++i) {
-      values[i] = parsed[i].value;
-    }
-  }
-  return problem;
-}
 
 }  // namespace detail
 

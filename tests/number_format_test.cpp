@@ -10,13 +10,14 @@
 
 #include "tests/all_reals.hpp"
 #include "tests/bits.hpp"
+#include "tests/number_text.hpp"
 #include "tools/number_format_reference.hpp"
 
 namespace cubic {
 namespace {
 
-using detail::format_number;
 using testing::bits;
+using testing::format_number;
 using testing::from_bits;
 
 TEST(FormatNumber, WritesSevenSignificantDigitsInFixedOrExponentForm) {

@@ -14,6 +14,7 @@
 
 #include "numbers/number_parse.hpp"
 #include "tests/bits.hpp"
+#include "tests/number_text.hpp"
 
 namespace cubic {
 namespace {
@@ -138,7 +139,7 @@ TEST(ParseNumbersAtRandom, DecimalsNextToAHalfwayPointRoundTheWayTheyLie) {
     const double nearest_double = std::strtod(number, nullptr);
     ASSERT_NE(bits(static_cast<Real>(nearest_double)), bits(expected)) << number;  // a real trap
     std::array<Real, 4> values{};
-    ASSERT_EQ(detail::parse_number_line(std::string(number) + ",1,1,1", values), "");
+    ASSERT_EQ(testing::parse_number_line(std::string(number) + ",1,1,1", values), "");
     EXPECT_EQ(bits(values[0]), bits(expected)) << number;
   }
 }

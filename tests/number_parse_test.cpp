@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "tests/bits.hpp"
+#include "tests/number_text.hpp"
 
 namespace cubic {
 namespace {
 
-using detail::parse_number_line;
 using testing::bits;
+using testing::parse_number_line;
 
 TEST(ParseNumberLine, AcceptsDecimalNumbersWithBlanksAroundEach) {
   struct Case {
