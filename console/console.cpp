@@ -145,16 +145,22 @@ Console::~Console() {
 // varying size follows (a copy whose size is known only at run time is a call of the C library).
 void Console::write_number(const PrintedNumber& value, Separator separator) {
   if (!value.is_short()) {
-    write_text(format_printed(value), separator);  // many digits: rare, and long beside a copy
+    write_long_number(value, separator);
     return;
   }
   const std::size_t column = column_;
   std::size_t length = 0;
   output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
-    length = detail::format_short(value, at);
+    length = value.held_as_real() ? detail::format_number(value.real(), at)
+                                  : detail::format_short(value, at);
     return length;
   });
   end_item(column + length, separator);
+}
+
+// Many digits: rare, and long beside a copy.
+void Console::write_long_number(const PrintedNumber& value, Separator separator) {
+  write_text(format_printed(value), separator);
 }
 
 void Console::flush() {

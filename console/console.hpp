@@ -108,6 +108,7 @@ class Console {
   int read_terminal_key();
   void skip_after_key();
   void echo_line(std::string_view line);
+  [[gnu::noinline]] void write_long_number(const PrintedNumber& value, Separator separator);
   void apply_separator(Separator separator) { end_item(column_, separator); }
   // Applies the separator behind an item that ends at `column`.
   void end_item(std::size_t column, Separator separator) {

@@ -95,11 +95,8 @@ class Equations {
 
 }  // namespace
 
-void write_plot_if_asked(Console& console, const Settings& settings,
-                         const std::array<Number, 4>& numbers, const Answer& answer) {
-  if (!settings.plot) {
-    return;
-  }
+void write_picture(Console& console, const Settings& settings, const std::array<Number, 4>& numbers,
+                   const Answer& answer) {
   std::array<double, 4> coefficients{};
   for (std::size_t k = 0; k < 4; ++k) {
     if (settings.solver == Solver::SinglePrecision) {

@@ -28,8 +28,14 @@ struct Settings {
 // The picture behind a report, when asked: the coefficients in double precision (the decimals as
 // typed, for the exact solver, whose coefficients may lie beyond the Reals), at the size asked or
 // that of the output, in the output's style.
-void write_plot_if_asked(Console& console, const Settings& settings,
-                         const std::array<Number, 4>& numbers, const Answer& answer);
+void write_picture(Console& console, const Settings& settings, const std::array<Number, 4>& numbers,
+                   const Answer& answer);
+inline void write_plot_if_asked(Console& console, const Settings& settings,
+                                const std::array<Number, 4>& numbers, const Answer& answer) {
+  if (settings.plot) {
+    write_picture(console, settings, numbers, answer);
+  }
+}
 
 // The refusal of an equation whose a is zero, which makes it no cubic one.
 inline constexpr std::string_view A_IS_ZERO = "a=0 : use program KWADRA";

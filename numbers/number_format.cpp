@@ -103,7 +103,8 @@ std::uint64_t with_point(std::uint64_t characters, int whole) {
 // digit's power, from `text` on, as format_printed lays it out, and gives the end of the text.
 // Room: 9 characters for the digits and the point (the word stores write 8 at a time), and 4 +
 // LONGEST_EXPONENT behind them for an exponent.
-char* lay_out(char* text, std::uint64_t digits, std::size_t count, long exponent) {
+[[gnu::always_inline]] inline char* lay_out(char* text, std::uint64_t digits, std::size_t count,
+                                            long exponent) {
   const int kept = static_cast<int>(count);
   if (exponent >= 0 && exponent < 7) {
     // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
@@ -147,7 +148,7 @@ struct SevenDigits {
 // - E0 > 6: the value is a whole number, and W its quotient by 10^(E0 - 6).
 // When W has eight digits the value has the exponent E0 + 1 and the last digit of W joins the
 // rest. The quotient is rounded once, to nearest with ties to even, as the library rounds.
-SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
+[[gnu::always_inline]] inline SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   std::uint64_t w = 0;  // W
   std::uint64_t rest = 0;
   std::uint64_t half = 1;  // any non-zero value when nothing remains
@@ -206,7 +207,7 @@ SevenDigits round_to_seven(std::uint64_t m, int e, int e0) {
   return {digits, negative ? -size : size};
 }
 
-SevenDigits seven_digits(std::uint32_t magnitude_bits) {
+[[gnu::always_inline]] inline SevenDigits seven_digits(std::uint32_t magnitude_bits) {
   const std::uint32_t biased = magnitude_bits >> 23;
   const std::uint32_t fraction = magnitude_bits & 0x7FFFFF;
   const std::uint64_t m = biased != 0 ? (fraction | 0x800000) : fraction;
@@ -222,6 +223,9 @@ SevenDigits seven_digits(std::uint32_t magnitude_bits) {
 }  // namespace
 
 std::size_t format_short(const PrintedNumber& number, char* out) {
+  if (number.held_as_real()) {
+    return format_number(number.real(), out);
+  }
   // Without a branch, as the signs of the roots come at random.
   out[0] = static_cast<char>(' ' + ('-' - ' ') * (number.negative() ? 1 : 0));
   if (number.is_zero()) {
@@ -233,7 +237,18 @@ std::size_t format_short(const PrintedNumber& number, char* out) {
 }
 
 std::size_t format_number(Real value, char* out) {
-  return format_short(printed_real(value), out);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  // Without a branch, as the signs of the roots come at random.
+  out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 31) & (magnitude != 0 ? 1 : 0)));
+  if (magnitude == 0) {
+    out[1] = '0';
+    return 2;
+  }
+  const SevenDigits rounded = seven_digits(magnitude);
+  const std::uint64_t word = digit_word(static_cast<std::uint32_t>(rounded.digits));
+  return static_cast<std::size_t>(lay_out(out + 1, word, kept_digits(word), rounded.exponent) -
+                                  out);
 }
 
 }  // namespace cubic::detail
@@ -257,6 +272,7 @@ void PrintedNumber::set(bool negative, long exponent, std::string_view digits) {
     set_short(negative, exponent, word, digits.size());
     return;
   }
+  held_as_real_ = false;
   negative_ = negative;
   exponent_ = exponent;
   count_ = 0;
@@ -265,6 +281,8 @@ void PrintedNumber::set(bool negative, long exponent, std::string_view digits) {
 
 PrintedNumber& PrintedNumber::operator=(const PrintedNumber& other) {
   if (this != &other) {
+    held_as_real_ = other.held_as_real_;
+    real_ = other.real_;
     negative_ = other.negative_;
     count_ = other.count_;
     exponent_ = other.exponent_;
@@ -275,8 +293,8 @@ PrintedNumber& PrintedNumber::operator=(const PrintedNumber& other) {
   return *this;
 }
 
-void PrintedNumber::set_real(Real value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+void PrintedNumber::settle_real() const {
+  const auto bits = std::bit_cast<std::uint32_t>(real_);
   const std::uint32_t magnitude = bits & 0x7FFFFFFF;
   if (magnitude == 0) {
     set_short(false, 0, detail::EACH_BYTE * '0', 0);

@@ -30,10 +30,20 @@ class PrintedNumber {
   PrintedNumber& operator=(const PrintedNumber& other);
   ~PrintedNumber() = default;
 
-  bool negative() const { return negative_; }
-  long exponent() const { return exponent_; }
-  bool is_zero() const { return count_ == 0 && !long_digits_; }
+  bool negative() const {
+    settle();
+    return negative_;
+  }
+  long exponent() const {
+    settle();
+    return exponent_;
+  }
+  bool is_zero() const {
+    settle();
+    return count_ == 0 && !long_digits_;
+  }
   std::string_view digits() const {
+    settle();
     return is_short() ? std::string_view(short_digits_, count_) : std::string_view(*long_digits_);
   }
   bool is_short() const { return !long_digits_; }
@@ -42,14 +52,22 @@ class PrintedNumber {
   // all zeros or none at all make the number zero.
   void set(bool negative, long exponent, std::string_view digits);
   void set_zero() { set(false, 0, {}); }
-  // A Real rounded to seven significant digits (round to nearest, ties to even); both zeros are
-  // zero.
-  void set_real(Real value);
+
+  // A Real, to be printed rounded to seven significant digits (round to nearest, ties to even;
+  // both zeros are zero). It is held as the Real until its digits are asked for, so that a report
+  // that only lays it out makes its digits once, in place (format_number).
+  void set_real(Real value) {
+    real_ = value;
+    held_as_real_ = true;
+    long_digits_.reset();
+  }
+  bool held_as_real() const { return held_as_real_; }
+  Real real() const { return real_; }
 
   // The short form as the formatter makes it: the eight bytes of `word` hold the digit characters,
   // the first in the lowest byte, `count` (1 to SHORT_DIGITS) of them significant and '0' in
   // every byte behind them.
-  void set_short(bool negative, long exponent, std::uint64_t word, std::size_t count) {
+  void set_short(bool negative, long exponent, std::uint64_t word, std::size_t count) const {
     negative_ = negative;
     exponent_ = exponent;
     if constexpr (std::endian::native == std::endian::big) {
@@ -57,10 +75,11 @@ class PrintedNumber {
     }
     std::memcpy(short_digits_, &word, sizeof word);
     count_ = static_cast<unsigned char>(count);
-    long_digits_.reset();
+    held_as_real_ = false;
   }
   // The short digits as set_short takes them.
   std::uint64_t short_word() const {
+    settle();
     std::uint64_t word = 0;
     std::memcpy(&word, short_digits_, sizeof word);
     if constexpr (std::endian::native == std::endian::big) {
@@ -70,10 +89,21 @@ class PrintedNumber {
   }
 
  private:
-  bool negative_ = false;
-  unsigned char count_ = 0;
-  long exponent_ = 0;
-  char short_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  // Makes the digits of a number held as a Real, the first time they are asked for.
+  void settle() const {
+    if (held_as_real_) {
+      settle_real();
+    }
+  }
+  void settle_real() const;
+
+  // The digit form is made from a Real on demand, so it may change in a number that is const.
+  mutable bool held_as_real_ = false;
+  mutable bool negative_ = false;
+  mutable unsigned char count_ = 0;
+  mutable long exponent_ = 0;
+  mutable char short_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  Real real_ = 0;
   // Only for more than SHORT_DIGITS digits: a pointer, so that the short numbers of a pass are
   // made, moved and dropped at the cost of their few bytes.
   std::unique_ptr<std::string> long_digits_;
