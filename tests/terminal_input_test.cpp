@@ -222,12 +222,10 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
   });
   ASSERT_TRUE(session.wait_for(PROMPT));
-  ASSERT_TRUE(session.wait_for_key_mode());
-  usleep(100000);
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
   session.type("1,-6,11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
-  usleep(100000);
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
   session.type("\x13y");  // Ctrl-S stops the output; y starts the next pass
   ASSERT_TRUE(session.wait_until_writing());
   EXPECT_EQ(session.arrived(), "");
