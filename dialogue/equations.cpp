@@ -70,7 +70,7 @@ bool answer_input_lines(Console& console, Solver solver) {
     }
     all_solved = answer_line(console, solver, line) && all_solved;
   }
-  if (const int error = console.take_read_error(); error != 0) {  // named as its argument is
+  if (const int error = console.take_read_error(); error != 0) {  // named by its argument, "-"
     console.flush();
     write_all(STDERR_FILENO, std::string("cubic: -: ") + std::strerror(error) + "\n");
     return false;
