@@ -61,7 +61,7 @@ class Equations {
       }
       all_solved = answer_line(line) && all_solved;
     }
-    // A read that failed ends only this input, named as its argument is, on standard error in
+    // A read that failed ends only this input, named by its argument, "-", on standard error in
     // either form: it is no equation.
     if (const int error = console_.take_read_error(); error != 0) {
       console_.flush();

@@ -72,11 +72,11 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
 
   session.resize(60, 30);
   ASSERT_TRUE(session.wait_for(PROMPT)) << "drawn again";
-  session.settle(100);
   std::vector<std::string> wrapped = banner;
   wrapped.insert(wrapped.end(),
                  {PROMPT + ones.substr(0, 21), ones.substr(0, 60), ones.substr(0, 19)});
-  EXPECT_EQ(last_lines(session, 5), wrapped);
+  EXPECT_TRUE(session.wait_for_last_lines(wrapped))
+      << ::testing::PrintToString(last_lines(session, 5));
 
   session.type(
       "\x7f\x15"
@@ -88,8 +88,8 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
 
   session.resize(100, 30);
   ASSERT_TRUE(session.wait_for(PROMPT)) << "drawn again";
-  session.settle(100);
-  EXPECT_EQ(last_lines(session, 3), replaced);
+  EXPECT_TRUE(session.wait_for_last_lines(replaced))
+      << ::testing::PrintToString(last_lines(session, 3));
 
   session.type("\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
@@ -109,6 +109,7 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
 struct Redraw {
   const char* name;
   std::string keys;
+  std::string shown;  // the line's cells as the editor draws them at 80 columns
   std::size_t rows_up;
 };
 
@@ -125,13 +126,28 @@ std::string repeated(const std::string& text, int times) {
 }
 
 const Redraw REDRAWS[] = {
-    // 40 cells of prompt and 54 of line: 94 cells, two rows above the cursor's.
-    {"PlainLine", "1." + std::string(43, '0') + ",-6,11,-6", 2},
-    // 40 + 2, a tab to 48, 3, a tab to 56, 3, a tab to 64, 2, tabs to 72, 80 and 88: 88 cells.
-    {"Tabs", "1,\x16\t-6,\x16\t11,\x16\t-6\x16\t\x16\t\x16\t", 2},
-    // 40 + 7 + 30 times ^A: 107 cells, three rows up.
-    {"ControlCharacters", "1,2,3,4" + repeated("\x16\x01", 30), 3},
+    // 39 cells of prompt and 54 of line: 93 cells, two rows above the cursor's.
+    {"PlainLine", "1." + std::string(43, '0') + ",-6,11,-6",
+     "1." + std::string(43, '0') + ",-6,11,-6", 2},
+    // 39 + 2, a tab to 48, 3, a tab to 56, 3, a tab to 64, 2, tabs to 72, 80 and 88: 88 cells.
+    {"Tabs", "1,\x16\t-6,\x16\t11,\x16\t-6\x16\t\x16\t\x16\t",
+     "1," + std::string(7, ' ') + "-6," + std::string(5, ' ') + "11," + std::string(5, ' ') + "-6" +
+         std::string(22, ' '),
+     2},
+    // 39 + 7 + 30 times ^A: 106 cells, three rows up.
+    {"ControlCharacters", "1,2,3,4" + repeated("\x16\x01", 30), "1,2,3,4" + repeated("^A", 30), 3},
 };
+
+// The rows that `cells` fill in a window `columns` wide, without the spaces at their ends.
+std::vector<std::string> rows_of(const std::string& cells, std::size_t columns) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < cells.size(); at += columns) {
+    std::string row = cells.substr(at, columns);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
 
 class EditorRedraw : public ::testing::TestWithParam<Redraw> {};
 
@@ -142,11 +158,13 @@ TEST_P(EditorRedraw, GoesUpToThePromptAtTheNewWidth) {
   TerminalSession session(setup);
   ASSERT_TRUE(session.wait_for(PROMPT));
   session.type(redraw.keys);
-  session.settle(200);
+  ASSERT_TRUE(session.wait_for_last_lines(rows_of(PROMPT + redraw.shown, 80)))
+      << ::testing::PrintToString(last_lines(session, 3));
   const std::size_t before = session.screen().size();
   session.resize(35, 30);
   ASSERT_TRUE(session.wait_for(PROMPT.substr(35))) << "drawn again";
-  session.settle(100);
+  ASSERT_TRUE(session.wait_until_waiting_for_input()) << "and done drawing";
+  session.arrived();
   const std::string drawn = session.screen().substr(before);
   std::size_t ups = 0;
   for (std::size_t at = 0; (at = drawn.find("\x1b[A", at)) != std::string::npos; at += 3) {

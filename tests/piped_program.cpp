@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,27 @@ long peak_memory_kib(int pid) {
   }
   return -1;
 }
+
+namespace {
+
+// Waits until the process `pid` has looked for more input and found none: it is blocked in a read
+// of its standard input or, with the input left non-blocking, in poll (the first two fields of
+// /proc/PID/syscall are the call's number and its first argument). At most ten seconds.
+void wait_until_waiting_for_input(int pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int tries = 0; tries < 1000; ++tries) {
+    std::ifstream syscall(path);
+    long number = -1;
+    std::string first_argument;
+    if (syscall >> number >> first_argument &&
+        ((number == SYS_read && first_argument == "0x0") || number == SYS_poll)) {
+      return;
+    }
+    usleep(10000);
+  }
+}
+
+}  // namespace
 
 Finished run_piped(std::string_view first_input, const PipedRun& how) {
   std::string input(first_input);
@@ -78,7 +100,7 @@ Finished run_piped(std::string_view first_input, const PipedRun& how) {
     if (input_fd >= 0 && sent == input.size() && !how.hold_input_until.empty() &&
         finished.output.ends_with(how.hold_input_until)) {
       if (!how.later_input.empty() && input.size() == first_input.size()) {
-        usleep(100000);  // long enough for the program to look for more and find nothing
+        wait_until_waiting_for_input(pid);
         input += how.later_input;
       } else {
         finished.peak_kib = peak_memory_kib(pid);

@@ -28,7 +28,8 @@ struct PipedRun {
   // When not empty: the input is closed only once the output ends with this text, and the
   // program's peak memory is read just before.
   std::string hold_input_until;
-  // Sent a moment after the output ends with hold_input_until, before the input is closed.
+  // Sent once the output ends with hold_input_until and the program waits for more input, before
+  // the input is closed.
   std::string later_input;
   // Standard input and output are left non-blocking (O_NONBLOCK), as a parent may leave them.
   bool nonblocking = false;

@@ -207,7 +207,8 @@ TEST(TerminalInput, ADisabledEndOfFileCharacterMatchesNoKey) {
   });
   ASSERT_TRUE(solved_to_the_question(session, "1,0,0,-8"));
   session.type(std::string(1, '\0'));
-  EXPECT_EQ(session.settle(300), "");
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
+  EXPECT_EQ(session.arrived(), "");
   session.type("n");
   EXPECT_TRUE(ends_as_found(session, 0));
   EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
@@ -221,21 +222,21 @@ TEST(TerminalInput, WaitsForATerminalLeftNonBlocking) {
     fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
   });
   ASSERT_TRUE(session.wait_for(PROMPT));
-  ASSERT_TRUE(session.wait_for_key_mode());
-  usleep(100000);
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
   session.type("1,-6,11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  ASSERT_TRUE(session.wait_for_key_mode());
-  usleep(100000);
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
   session.type("\x13y");  // Ctrl-S stops the output; y starts the next pass
-  EXPECT_EQ(session.settle(300), "");
+  ASSERT_TRUE(session.wait_until_writing());
+  EXPECT_EQ(session.arrived(), "");
   session.type("\x11");  // Ctrl-Q lets it go on
   ASSERT_TRUE(session.wait_for(PROMPT));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type(
       "\x13"
       "1,0,0,-8");  // the editor's echo waits too
-  EXPECT_EQ(session.settle(300), "");
+  ASSERT_TRUE(session.wait_until_writing());
+  EXPECT_EQ(session.arrived(), "");
   session.type("\x11\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);

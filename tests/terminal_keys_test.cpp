@@ -53,7 +53,7 @@ TEST_P(AnswerWord, LeavesNothingForTheNextPrompt) {
   reach_the_question(session);
   session.type(GetParam().keys);
   ASSERT_TRUE(session.wait_for(PROMPT));
-  session.settle(200);
+  ASSERT_TRUE(session.wait_until_waiting_for_input());  // the answer's keys all taken
   session.type("1,0,0,-8\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_EQ(session.last_screen_lines(7), SOLVED_208);
@@ -257,13 +257,22 @@ TEST_P(SmallOrPlainScreen, GetsOnlyWhatItCanShow) {
   EXPECT_EQ(in_line_mode(session.settings()), !GetParam().edited);
   session.type("1,-6,");
   ASSERT_TRUE(session.wait_for("1,-6,"));
+  const std::size_t typed = session.screen().size();
   if (!GetParam().edited) {
     session.resize(GetParam().columns + 1, GetParam().rows);
-    EXPECT_EQ(session.settle(200), "");
   }
   session.type("11,-6\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
-  EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  if (GetParam().edited) {
+    EXPECT_NE(session.screen().find("x1= 1         x2= 3         x3= 2\r\n"), std::string::npos);
+  } else {
+    // Nothing drawn for the change of size: the rest of the line as the terminal echoes it, then
+    // the report.
+    EXPECT_EQ(
+        session.screen().substr(typed),
+        "11,-6\r\n\r\nthree separate real roots:\r\nx1= 1         x2= 3         x3= 2\r\n\r\n" +
+            QUESTION);
+  }
   // A line typed ahead behind the answer, its Enter sent before the terminal's line mode has it.
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("y1,0,0,-8\r");
@@ -293,15 +302,16 @@ TEST(TallLine, StaysWithinTheWindow) {
   setup.rows = 30;
   TerminalSession session(setup);
   ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type(pasted);
-  session.type("\x01");  // Ctrl-A: Home
-  session.settle(300);
-  session.type("\r");
-  ASSERT_TRUE(session.wait_for("The line is longer than 1000 characters.\r\n" + PROMPT));
   // The prompt's row, 12 more full rows (1001 characters in all), then the refusal; the banner's
   // rows above are untouched.
   std::vector<std::string> rows = {PROMPT + std::string(80 - PROMPT.size(), '1')};
   rows.insert(rows.end(), 12, std::string(80, '1'));
+  session.type(pasted);
+  session.type("\x01");  // Ctrl-A: Home
+  ASSERT_TRUE(session.wait_for_last_lines(rows));
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
+  session.type("\r");
+  ASSERT_TRUE(session.wait_for("The line is longer than 1000 characters.\r\n" + PROMPT));
   rows.insert(rows.end(), {"", "The line is longer than 1000 characters."});
   const std::vector<std::string> lines = session.screen_lines();
   const auto prompt_row = std::find(lines.begin(), lines.end(), rows.front());

@@ -230,6 +230,26 @@ bool TerminalSession::wait_for_last_line(std::string_view line) {
   return true;
 }
 
+bool TerminalSession::wait_for_last_lines(const std::vector<std::string>& lines) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (last_screen_lines(lines.size()) != lines) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    read_some(100);
+  }
+  seen_ = screen_.size();
+  return true;
+}
+
+std::string TerminalSession::arrived() {
+  while (read_some(0)) {
+  }
+  std::string fresh = screen_.substr(seen_);
+  seen_ = screen_.size();
+  return fresh;
+}
+
 std::string TerminalSession::settle(int milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -266,20 +286,44 @@ void TerminalSession::send_signal(int signal_number) {
   kill(program_, signal_number);
 }
 
-bool TerminalSession::wait_until_writing() {
-  // The first field of /proc/PID/syscall is the number of the system call the process is blocked
-  // in.
-  const std::string path = "/proc/" + std::to_string(program_) + "/syscall";
-  for (int tries = 0; tries < 500; ++tries) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    long number = -1;
-    if (file != nullptr) {
-      if (std::fscanf(file, "%ld", &number) != 1) {
-        number = -1;
-      }
-      std::fclose(file);
+namespace {
+
+// The number of the system call that the process `pid` is blocked in, and its first argument, as
+// the first two fields of /proc/PID/syscall give them; -1 when it runs or is gone.
+long blocked_in(int pid, unsigned long& first_argument) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  FILE* file = std::fopen(path.c_str(), "r");
+  long number = -1;
+  if (file != nullptr) {
+    if (std::fscanf(file, "%ld %lx", &number, &first_argument) != 2) {
+      number = -1;
     }
-    if (number == SYS_write) {
+    std::fclose(file);
+  }
+  return number;
+}
+
+}  // namespace
+
+bool TerminalSession::wait_until_waiting_for_input() {
+  for (int tries = 0; tries < 1000; ++tries) {
+    unsigned long fd = 0;
+    const long number = blocked_in(program_, fd);
+    if (number == SYS_ppoll || (number == SYS_read && fd == STDIN_FILENO)) {
+      return true;
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
+bool TerminalSession::wait_until_writing() {
+  for (int tries = 0; tries < 1000; ++tries) {
+    unsigned long fd = 0;
+    const long number = blocked_in(program_, fd);
+    // At a terminal the program waits for keys in ppoll (and read); poll is its wait for room to
+    // write on a descriptor left non-blocking.
+    if (number == SYS_write || number == SYS_poll) {
       return true;
     }
     usleep(10000);

@@ -52,8 +52,14 @@ class TerminalSession {
   // Reads the screen until its last line, as screen_lines gives it, is `line`; false after a few
   // seconds without it.
   bool wait_for_last_line(std::string_view line);
+  // Reads the screen until its last lines, as last_screen_lines gives them, are `lines`; false
+  // after a few seconds without them.
+  bool wait_for_last_lines(const std::vector<std::string>& lines);
   // Reads what arrives within the given time and gives what is new since the last look.
   std::string settle(int milliseconds);
+  // Reads what has arrived, without waiting, and gives what is new since the last look: once the
+  // program is known to wait (for a key, or for room to write), all that it wrote is there.
+  std::string arrived();
   // Waits until the terminal is out of line mode: the program reads single keys, or its line
   // editor has the terminal.
   bool wait_for_key_mode();
@@ -61,7 +67,11 @@ class TerminalSession {
   bool wait_for_settings(const std::string& expected);
   // Sends a signal to the program.
   void send_signal(int signal_number);
-  // Waits until the program is blocked writing its output.
+  // Waits until the program waits for input (a key, or the terminal's line): after something
+  // that it answers has shown, it has then written all of its answer.
+  bool wait_until_waiting_for_input();
+  // Waits until the program is blocked writing its output, or waiting for room to write it (on a
+  // descriptor left non-blocking).
   bool wait_until_writing();
   // Waits until the program has stopped (after Ctrl-Z); the shell then has the terminal back.
   bool wait_until_stopped();

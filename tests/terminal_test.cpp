@@ -33,7 +33,8 @@ TEST(Terminal, KeysAtTheQuestionNeedNoEnterAndAreNotShown) {
   ASSERT_TRUE(session.wait_for("x1= 1         x2= 3         x3= 2\r\n\r\n" + QUESTION));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("x7 ");
-  EXPECT_EQ(session.settle(300), "");  // ignored keys show nothing
+  ASSERT_TRUE(session.wait_until_waiting_for_input());  // the keys taken, and ignored
+  EXPECT_EQ(session.arrived(), "");                     // ignored keys show nothing
   session.type("y");
   ASSERT_TRUE(session.wait_for("yes\r\n"));
   EXPECT_TRUE(session.screen().find(QUESTION + "yes\r\n") != std::string::npos);
@@ -167,9 +168,9 @@ TEST(Terminal, CtrlZAtThePromptKeepsTheLineBeingTyped) {
   session.resume();
   ASSERT_TRUE(session.wait_for_settings(editing));
   ASSERT_TRUE(session.wait_for(PROMPT + "1,-6,-6"));
-  session.settle(200);
-  EXPECT_EQ(session.last_screen_lines(4),
-            (std::vector<std::string>{PROMPT + "1,-6,-6", STOPPED, CONTINUED, PROMPT + "1,-6,-6"}));
+  EXPECT_TRUE(
+      session.wait_for_last_lines({PROMPT + "1,-6,-6", STOPPED, CONTINUED, PROMPT + "1,-6,-6"}))
+      << ::testing::PrintToString(session.last_screen_lines(4));
   session.type("11,\r");
   ASSERT_TRUE(session.wait_for(QUESTION));
   EXPECT_EQ(
@@ -192,7 +193,8 @@ TEST(Terminal, CtrlZAtTheQuestionAsksAgainAndReadsSingleKeys) {
   ASSERT_TRUE(session.wait_for_settings(keys));
   ASSERT_TRUE(session.wait_for(QUESTION));
   session.type("x");  // still ignored, still not shown
-  EXPECT_EQ(session.settle(200), "");
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
+  EXPECT_EQ(session.arrived(), "");
   EXPECT_EQ(session.last_screen_lines(4),
             (std::vector<std::string>{QUESTION_SHOWN, STOPPED, CONTINUED, QUESTION_SHOWN}));
   session.type("n");
