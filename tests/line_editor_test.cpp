@@ -104,8 +104,8 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
 // After a change of width the terminal has wrapped the line's rows anew: the editor goes up as
 // many rows as the prompt and the text before the cursor fill at the new width and draws them
 // again from there, so that nothing of the old rows stays above. A control character takes two
-// cells (^A), a tab runs to the next multiple of 8; Ctrl-V before either types it. From 80
-// columns to 35; the cursor at the end of the line.
+// cells (^X), a tab runs to the next multiple of 8. From 80 columns to 35; the cursor at the end
+// of the line.
 struct Redraw {
   const char* name;
   std::string keys;
@@ -128,9 +128,9 @@ const Redraw REDRAWS[] = {
     // 40 cells of prompt and 54 of line: 94 cells, two rows above the cursor's.
     {"PlainLine", "1." + std::string(43, '0') + ",-6,11,-6", 2},
     // 40 + 2, a tab to 48, 3, a tab to 56, 3, a tab to 64, 2, tabs to 72, 80 and 88: 88 cells.
-    {"Tabs", "1,\x16\t-6,\x16\t11,\x16\t-6\x16\t\x16\t\x16\t", 2},
-    // 40 + 7 + 30 times ^A: 107 cells, three rows up.
-    {"ControlCharacters", "1,2,3,4" + repeated("\x16\x01", 30), 3},
+    {"Tabs", "1,\t-6,\t11,\t-6\t\t\t", 2},
+    // 40 + 7 + 30 times ^X: 107 cells, three rows up.
+    {"ControlCharacters", "1,2,3,4" + repeated("\x18", 30), 3},
 };
 
 class EditorRedraw : public ::testing::TestWithParam<Redraw> {};

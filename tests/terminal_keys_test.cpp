@@ -67,21 +67,35 @@ constexpr Answer ANSWER_WORDS[] = {{"yes\r"}, {"YES\r"},   {"yEs\n"}, {"y\r\n"},
                                    {"ye\r"},  {"yes\r\n"}, {"Y\r"}};
 INSTANTIATE_TEST_SUITE_P(Words, AnswerWord, ::testing::ValuesIn(ANSWER_WORDS));
 
-// After the final n nothing is read: what follows it, its Enter too, is the shell's.
-class FinalAnswer : public ::testing::TestWithParam<Answer> {};
+// What follows the final n is the shell's, but for the o of "no" and the Enter behind it: typed
+// in one burst with the n, they go with the answer too; any other key ends it, and it and all
+// behind it stay for the shell, in the order typed.
+struct FinalKeys {
+  const char* keys;
+  const char* for_the_shell;
+  friend std::ostream& operator<<(std::ostream& out, const FinalKeys& final_keys) {
+    return out << ::testing::PrintToString(std::string(final_keys.keys));
+  }
+};
+
+class FinalAnswer : public ::testing::TestWithParam<FinalKeys> {};
 
 TEST_P(FinalAnswer, LeavesWhatFollowsToTheShell) {
   TerminalSession session;
   const std::string before = session.settings_at_start();
   reach_the_question(session);
-  const std::string keys = GetParam().keys;
-  session.type(keys);
+  session.type(GetParam().keys);
   EXPECT_EQ(session.finish(), 0);
-  EXPECT_EQ(session.unread_keys(), static_cast<int>(keys.size()) - 1);
+  EXPECT_EQ(session.take_unread_keys(), GetParam().for_the_shell);
   EXPECT_EQ(session.settings(), before);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
 }
 
-constexpr Answer FINAL_ANSWERS[] = {{"nabc\r"}, {"no\r"}, {"n\r\n"}, {"N\r"}};
+constexpr FinalKeys FINAL_ANSWERS[] = {
+    {"nabc\r", "abc\r"}, {"no\r", ""},         {"n\r\n", "\r\n"},
+    {"N\r", "\r"},       {"NO\r\n", ""},       {"nO\n", ""},
+    {"nox\r", "x\r"},    {"no ls\r", " ls\r"}, {"no\r\rls", "\rls"},
+};
 INSTANTIATE_TEST_SUITE_P(Words, FinalAnswer, ::testing::ValuesIn(FINAL_ANSWERS));
 
 // A block with CR LF line ends, pasted at the first prompt, gives the passes that the same text

@@ -524,6 +524,23 @@ int TerminalSession::unread_keys() const {
   return count;
 }
 
+std::string TerminalSession::take_unread_keys() {
+  termios found{};
+  tcgetattr(slave_, &found);
+  termios bytes = found;  // every byte as it is, without waiting for a line or for a byte
+  bytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  bytes.c_cc[VMIN] = 0;
+  bytes.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &bytes);
+  std::string keys;
+  char chunk[256];
+  for (ssize_t n; (n = read(slave_, chunk, sizeof chunk)) > 0;) {
+    keys.append(chunk, static_cast<std::size_t>(n));
+  }
+  tcsetattr(slave_, TCSANOW, &found);
+  return keys;
+}
+
 std::string TerminalSession::settings() const {
   const std::string command = "stty -g -F " + slave_name_;
   FILE* pipe = popen(command.c_str(), "r");

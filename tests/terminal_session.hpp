@@ -76,8 +76,10 @@ class TerminalSession {
   // The program's peak resident memory so far, in KiB.
   long peak_memory_kib() const;
 
-  // The bytes typed that nobody has read yet: what a shell would read next.
+  // The bytes typed that nobody has read yet: what a shell would read next; their number, or
+  // the bytes themselves, which are then read.
   int unread_keys() const;
+  std::string take_unread_keys();
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
   // The settings as the terminal had them before the program started.
