@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 
 #include "console/signals.hpp"
 
@@ -105,14 +106,24 @@ LineEnd LineEditor::read(std::string_view prompt, std::string& line, bool after_
 }
 
 void LineEditor::remember(const std::string& line) {
-  // A line with a byte that is no character of the locale, or with a NUL, would come back
-  // without it.
-  if (line.find_first_not_of(" \t") != std::string::npos && line.size() <= MAX_LINE_LENGTH &&
-      line.find('\0') == std::string::npos &&
-      std::mbstowcs(nullptr, line.c_str(), 0) != static_cast<std::size_t>(-1)) {
-    HistEvent event;
-    history(history_, &event, H_ENTER, line.c_str());
+  if (line.find_first_not_of(" \t") == std::string::npos || line.size() > MAX_LINE_LENGTH ||
+      line.find('\0') != std::string::npos) {
+    return;
   }
+  // A line with a byte that is no character of the locale would come back without it, and one
+  // with a character of no width would come back without showing it.
+  std::wstring characters(line.size() + 1, L'\0');
+  const std::size_t count = std::mbstowcs(characters.data(), line.c_str(), characters.size());
+  if (count == static_cast<std::size_t>(-1)) {
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!shows(characters[i])) {
+      return;
+    }
+  }
+  HistEvent event;
+  history(history_, &event, H_ENTER, line.c_str());
 }
 
 char* LineEditor::prompt_of(EditLine* editor) {
@@ -231,10 +242,17 @@ bool LineEditor::rest_of_answer(const Key& key) {
   return false;
 }
 
+// Whether libedit shows `character` in some form. One of no width (a combining mark, a
+// direction mark, a zero-width space) it draws into the cell of the next one, which hides it.
+bool LineEditor::shows(wchar_t character) {
+  return !(std::iswprint(static_cast<wint_t>(character)) && wcwidth(character) == 0);
+}
+
 // The bytes of a character of the locale make its wide character; a byte that is no part of one
 // (any byte above 127 in the C locale, a stray or cut one in UTF-8), and a NUL, is kept as a
 // stand-in that comes back as the same byte, so that the line holds every byte typed and is
-// refused as it would be piped in, never taken as a number without the byte.
+// refused as it would be piped in, never taken as a number without the byte. So are the bytes of
+// a character that libedit would not show, so that each shows as what it is.
 void LineEditor::type_byte(char byte) {
   pending_ += byte;
   while (!pending_.empty()) {
@@ -248,6 +266,12 @@ void LineEditor::type_byte(char byte) {
       give(Action::Type,
            static_cast<wchar_t>(BYTE_STAND_IN + static_cast<unsigned char>(pending_[0])));
       pending_.erase(0, 1);
+    } else if (!shows(character)) {
+      for (std::size_t i = 0; i < used; ++i) {
+        give(Action::Type,
+             static_cast<wchar_t>(BYTE_STAND_IN + static_cast<unsigned char>(pending_[i])));
+      }
+      pending_.erase(0, used);
     } else {
       give(Action::Type, character);
       pending_.erase(0, used);

@@ -92,6 +92,7 @@ class LineEditor {
   int next_byte();
   void take_key(const Key& key);
   bool rest_of_answer(const Key& key);
+  static bool shows(wchar_t character);
   void type_byte(char byte);
   void end_character();
   void give(Action action, wchar_t character = 0);

@@ -48,6 +48,8 @@ class TerminalSession {
   // Reads the screen until `text` has appeared since the last call that found something (or the
   // start); false after a few seconds without it.
   bool wait_for(std::string_view text);
+  // The same for several texts: the index of the one that appears first, or -1.
+  int wait_for_one_of(const std::vector<std::string>& texts);
   // Reads the screen until its last line, as screen_lines gives it, is `line`; false after a few
   // seconds without it.
   bool wait_for_last_line(std::string_view line);
@@ -60,8 +62,9 @@ class TerminalSession {
   bool wait_for_settings(const std::string& expected);
   // Sends a signal to the program.
   void send_signal(int signal_number);
-  // Waits until the program is blocked writing its output.
+  // Waits until the program is blocked writing its output, or waiting for input.
   bool wait_until_writing();
+  bool wait_until_waiting_for_input();
   // Waits until the program has stopped (after Ctrl-Z); the shell then has the terminal back.
   bool wait_until_stopped();
   // Gives the terminal back to the program and continues it, as `fg` does.
