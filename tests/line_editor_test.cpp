@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ struct Redraw {
   const char* name;
   std::string keys;
   std::size_t rows_up;
+  bool utf8 = false;  // typed in C.UTF-8
 };
 
 void PrintTo(const Redraw& redraw, std::ostream* out) {
@@ -131,6 +133,11 @@ const Redraw REDRAWS[] = {
     {"Tabs", "1,\t-6,\t11,\t-6\t\t\t", 2},
     // 40 + 7 + 30 times ^X: 107 cells, three rows up.
     {"ControlCharacters", "1,2,3,4" + repeated("\x18", 30), 3},
+    // 39 + 8, 16 wide characters to column 79, a space there, as the editor pads a row that a
+    // wide character does not fit, then 4 more: at 35 columns, 35 cells, then 12 and 11 wide
+    // characters, then the rest in the cursor's row, two rows up (not three, as the 107 bytes of
+    // the prompt and the line would make it).
+    {"WideCharacters", "1,2,3,4," + repeated("\u4e2d", 20), 2, true},
 };
 
 class EditorRedraw : public ::testing::TestWithParam<Redraw> {};
@@ -139,6 +146,9 @@ TEST_P(EditorRedraw, GoesUpToThePromptAtTheNewWidth) {
   const Redraw& redraw = GetParam();
   TerminalSession::Setup setup;
   setup.rows = 30;
+  if (redraw.utf8) {
+    setup.in_program = [] { setenv("LC_ALL", "C.UTF-8", 1); };
+  }
   TerminalSession session(setup);
   ASSERT_TRUE(session.wait_for(PROMPT));
   session.type(redraw.keys);
@@ -332,6 +342,10 @@ const EditingKey EDITING_KEYS[] = {
     {"RxvtHome", after_left("\x1b[7~"), "-1,-6,11,6"},
     // The modifiers' range, 2 to 8: Shift alone moves by characters, the others by words.
     {"ShiftLeftGoesBack", "1,-6,11,-66\x1b[1;2D\x7f", UNCHANGED},
+    {"ShiftLeftThenMinus", "1,-6,11,6\x1b[1;2D-", UNCHANGED},
+    {"RxvtAltLeftGoesBackAWord", after_left("\x1b\x1b[D"), "1,-6,-11,6"},
+    {"RxvtAltRightGoesOnAWord", "1,-6,-6\x1b[1;5D\x1b[1;5D\x1b\x1b[C,11", UNCHANGED},
+    {"CtrlUErasesBeforeTheCursorOnly", "1,-6,11,-6\x1b[H9,9,\x15", UNCHANGED},
     {"CtrlAltShiftLeftGoesBackAWord", after_left("\x1b[1;8D"), "1,-6,-11,6"},
     // End, after Home: the 6 goes at the end again.
     {"Vt220End", "1,-6,11,-\x1b[H\x1b[4~6", UNCHANGED},

@@ -317,6 +317,30 @@ bool TerminalSession::wait_until_writing() {
   return wait_until_blocked_in(program_, SYS_write);
 }
 
+long TerminalSession::read_calls() const {
+  const std::string path = "/proc/" + std::to_string(program_) + "/io";
+  FILE* file = std::fopen(path.c_str(), "r");
+  long calls = -1;
+  if (file != nullptr) {
+    char name[32];
+    long value = 0;
+    while (std::fscanf(file, "%31[^:]: %ld\n", name, &value) == 2) {
+      if (std::string(name) == "syscr") {
+        calls = value;
+      }
+    }
+    std::fclose(file);
+  }
+  return calls;
+}
+
+bool TerminalSession::wait_for_reads_after(long before) {
+  for (int tries = 0; tries < 1000 && read_calls() <= before; ++tries) {
+    usleep(10000);
+  }
+  return read_calls() > before && wait_until_waiting_for_input();
+}
+
 // The program waits for keys in ppoll, at the question and at the editing prompt alike.
 bool TerminalSession::wait_until_waiting_for_input() {
   return wait_until_blocked_in(program_, SYS_ppoll);

@@ -65,6 +65,11 @@ class TerminalSession {
   // Waits until the program is blocked writing its output, or waiting for input.
   bool wait_until_writing();
   bool wait_until_waiting_for_input();
+  // The reads the program has made so far (its read system calls), and a wait until it has made
+  // more than `before` and waits for input again: it has taken the keys typed since and done
+  // with them what it does.
+  long read_calls() const;
+  bool wait_for_reads_after(long before);
   // Waits until the program has stopped (after Ctrl-Z); the shell then has the terminal back.
   bool wait_until_stopped();
   // Gives the terminal back to the program and continues it, as `fg` does.
