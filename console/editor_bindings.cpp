@@ -12,8 +12,8 @@ namespace cubic::detail {
 
 namespace {
 
-const char* const TYPE = "cubic-type";
-const char* const NOTHING = "cubic-nothing";
+constexpr const char* TYPE = "cubic-type";
+constexpr const char* NOTHING = "cubic-nothing";
 
 // libedit's function for each action; Type is the program's own.
 struct Binding {
