@@ -67,17 +67,17 @@ bool LineEditor::shown_as_itself(wchar_t character) {
   return character >= 0x20 && character != 0x7f && (character < 0x80 || character >= 0xa0);
 }
 
-// The commands are bound again for each line: libedit binds the terminal's erase, kill and
+// The table is bound again for each line: libedit binds the terminal's erase, kill and
 // end-of-file characters itself whenever it finds them changed (by `stty` while the program was
 // stopped, say), over whatever those bytes were bound to.
-void LineEditor::bind_actions(bool whole_map) {
-  if (whole_map) {
+void LineEditor::bind_actions(bool first) {
+  if (first) {
     el_set(editor_, EL_ADDFN, TYPE, "Types a character", &LineEditor::type_character);
     el_set(editor_, EL_ADDFN, NOTHING, "Does nothing", &LineEditor::do_nothing);
-    for (unsigned byte = 1; byte <= 0xff; ++byte) {
-      const bool itself = shown_as_itself(static_cast<wchar_t>(byte));
-      el_set(editor_, EL_BIND, key_text(byte).c_str(), itself ? "ed-insert" : NOTHING, nullptr);
-    }
+  }
+  for (unsigned byte = 1; byte <= 0xff; ++byte) {
+    const bool itself = shown_as_itself(static_cast<wchar_t>(byte));
+    el_set(editor_, EL_BIND, key_text(byte).c_str(), itself ? "ed-insert" : NOTHING, nullptr);
   }
   for (const Binding& binding : BINDINGS) {
     const unsigned command = static_cast<unsigned>(command_of(binding.action));

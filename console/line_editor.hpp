@@ -78,7 +78,7 @@ class LineEditor {
   std::string capability(const char* name) const;
 
   // editor_bindings.cpp
-  void bind_actions(bool whole_map);
+  void bind_actions(bool first);
   static wchar_t command_of(Action action);
   static bool shown_as_itself(wchar_t character);
   static unsigned char type_character(editline* editor, int command);
