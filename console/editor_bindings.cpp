@@ -67,14 +67,11 @@ bool LineEditor::shown_as_itself(wchar_t character) {
   return character >= 0x20 && character != 0x7f && (character < 0x80 || character >= 0xa0);
 }
 
-// The table is bound again for each line: libedit binds the terminal's erase, kill and
-// end-of-file characters itself whenever it finds them changed (by `stty` while the program was
-// stopped, say), over whatever those bytes were bound to.
-void LineEditor::bind_actions(bool first) {
-  if (first) {
-    el_set(editor_, EL_ADDFN, TYPE, "Types a character", &LineEditor::type_character);
-    el_set(editor_, EL_ADDFN, NOTHING, "Does nothing", &LineEditor::do_nothing);
-  }
+// Every byte of libedit's table is bound: the printable ones to its insert, the commands to their
+// actions, and the rest to nothing.
+void LineEditor::bind_actions() {
+  el_set(editor_, EL_ADDFN, TYPE, "Types a character", &LineEditor::type_character);
+  el_set(editor_, EL_ADDFN, NOTHING, "Does nothing", &LineEditor::do_nothing);
   for (unsigned byte = 1; byte <= 0xff; ++byte) {
     const bool itself = shown_as_itself(static_cast<wchar_t>(byte));
     el_set(editor_, EL_BIND, key_text(byte).c_str(), itself ? "ed-insert" : NOTHING, nullptr);

@@ -142,7 +142,7 @@ bool LineEditor::start() {
   if (capability("up").empty()) {
     return false;
   }
-  bind_actions(true);
+  bind_actions();
   // libedit puts the terminal into a line mode with echo when it starts and after each line;
   // without echo there, a key that comes just then is shown once, by the editor, when it reads it.
   // In both of its modes a carriage return stays one, so that a pasted CR LF can be told from

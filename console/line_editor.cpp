@@ -64,7 +64,6 @@ bool LineEditor::usable(std::size_t prompt_size) {
 LineEnd LineEditor::read(std::string_view prompt, std::string& line, bool after_yes) {
   prompt_.assign(prompt);
   answer_rest_ = after_yes ? AnswerRest::E : AnswerRest::None;
-  bound_ = false;
   enter_ = 0;
   take_continued();  // a stop before the prompt is drawn needs no second drawing
   int count = 0;
@@ -135,10 +134,6 @@ char* LineEditor::prompt_of(EditLine* editor) {
 // key; the signal handlers only note those.
 int LineEditor::read_key(EditLine* editor, wchar_t* command) {
   LineEditor& self = of(editor);
-  if (!self.bound_) {
-    self.bind_actions(false);
-    self.bound_ = true;
-  }
   while (self.steps_.empty()) {
     const int byte = self.next_byte();
     if (byte < 0) {

@@ -78,7 +78,7 @@ class LineEditor {
   std::string capability(const char* name) const;
 
   // editor_bindings.cpp
-  void bind_actions(bool first);
+  void bind_actions();
   static wchar_t command_of(Action action);
   static bool shown_as_itself(wchar_t character);
   static unsigned char type_character(editline* editor, int command);
@@ -127,7 +127,6 @@ class LineEditor {
   std::deque<Step> steps_;
   wchar_t typing_ = 0;
   std::string pending_;  // the bytes of a character still coming
-  bool bound_ = false;   // the actions are bound for the line being read
   char enter_ = 0;       // the byte of the Enter that ended the line
   AnswerRest answer_rest_ = AnswerRest::None;
 };

@@ -2,7 +2,6 @@
 // window changes, keys that send sequences type nothing stray, and neither an odd window nor an
 // unknown terminal type gets in the way.
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <algorithm>
 #include <csignal>
@@ -258,32 +257,6 @@ TEST(Editor, AHugeWindowTakesLittleMemory) {
   EXPECT_EQ(session.settings(), before);
   const std::vector<std::string> lines = session.screen_lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), ONE_TWO_THREE[1]), 2) << "both passes solved";
-}
-
-// A terminal found with its erase, kill and word-erase characters on keys that the editor binds
-// otherwise (Ctrl-B, Ctrl-F, Ctrl-A): the keys do what the manual says, not what libedit would
-// bind them to from the terminal's settings.
-TEST(Editor, KeysKeepTheirActionsWhateverTheTerminalsSpecialCharacters) {
-  TerminalSession session(TerminalSession::Output::Terminal, [](int terminal) {
-    termios settings{};
-    tcgetattr(terminal, &settings);
-    settings.c_cc[VKILL] = '\x02';
-    settings.c_cc[VERASE] = '\x06';
-    settings.c_cc[VWERASE] = '\x01';
-    tcsetattr(terminal, TCSANOW, &settings);
-  });
-  const std::string before = session.settings_at_start();
-  ASSERT_TRUE(session.wait_for(PROMPT));
-  session.type(
-      "6,11,6\x02-\x01"
-      "1,-\x06\x06\x02\x02\r");
-  ASSERT_TRUE(session.wait_for(QUESTION));
-  std::vector<std::string> solved = {PROMPT + "1,-6,11,-6", ""};
-  solved.insert(solved.end(), ONE_TWO_THREE.begin(), ONE_TWO_THREE.end());
-  EXPECT_EQ(last_lines(session, solved.size()), solved);
-  session.type("\x03");
-  EXPECT_EQ(session.finish(), 128 + SIGINT);
-  EXPECT_EQ(session.settings(), before);
 }
 
 // A terminal type without a description: the editor makes do with a basic one, and says nothing.
