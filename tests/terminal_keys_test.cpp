@@ -602,7 +602,9 @@ TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
     };
     TerminalSession session(setup);
     const std::string before = session.settings_at_start();
-    session.type("1,-6,11,-6\rn");  // typed ahead: a program short of memory never asks
+    // Typed ahead, since a program short of memory never asks; the Enter behind the n ends the
+    // wait for the rest of "no" at once, and stays for the shell.
+    session.type("1,-6,11,-6\rn\r");
     const int status = session.finish();
     EXPECT_EQ(session.settings(), before) << kib << " KiB";
     if (status == 127) {
