@@ -2,13 +2,13 @@
 
 #include "console/console.hpp"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <new>
 
+#include "console/answer_keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/printable.hpp"
 #include "console/signals.hpp"
@@ -20,29 +20,6 @@ namespace cubic {
 namespace {
 
 constexpr int ESCAPE = '\x1b';
-
-// Takes the rest of the sequence that a key sends after its ESC, as far as it has arrived: ESC [
-// with parameters and a final byte (ESC [ [ and a letter on the Linux console), ESC O with a
-// final byte, or ESC and one more key, as Alt sends it.
-void skip_escape_sequence(detail::Input& input) {
-  int byte = input.next_waiting_byte();
-  if (byte == '[') {
-    byte = input.next_waiting_byte();
-    if (byte == '[') {
-      input.next_waiting_byte();
-      return;
-    }
-    while (byte >= 0x20 && byte <= 0x3f) {  // parameters and intermediates; the final ends it
-      byte = input.next_waiting_byte();
-    }
-  } else if (byte == 'O') {
-    do {
-      byte = input.next_waiting_byte();
-    } while (byte >= 0x30 && byte <= 0x3f);
-  } else if (byte == ESCAPE) {
-    skip_escape_sequence(input);  // Alt with a key that sends a sequence itself
-  }
-}
 
 // The output and screen of the Console made last, which an end for want of memory writes out.
 detail::Output* g_output = nullptr;
@@ -81,7 +58,8 @@ std::unique_ptr<detail::LineEditor> take_terminal(bool input_is_terminal, detail
     return nullptr;
   }
   take_environment_characters();
-  auto editor = std::make_unique<detail::LineEditor>(input, input.fd(), screen.fd());
+  auto editor = std::make_unique<detail::LineEditor>(input, input.fd(), screen.fd(),
+                                                     detail::end_of_file_character());
   detail::keep_terminal_quiet();
   detail::enter_mode_between_reads();
   return editor;
@@ -109,7 +87,8 @@ Console::Console(int input_fd, int output_fd)
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
       input_(input_fd, output_),
-      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
+      editor_(take_terminal(input_is_terminal_, input_, screen_)),
+      keys_(detail::end_of_file_character()) {
   line_.reserve(detail::MAX_LINE_LENGTH + 1);  // the longest line kept: never grown afterwards
   g_output = &output_;
   g_screen = &screen_;
@@ -124,7 +103,8 @@ Console::Console(int input_fd, int output_fd, ReportsOnly)
       screen_(output_fd, isatty(output_fd) == 1),
       output_(screen_),
       input_(input_fd, output_),
-      editor_(take_terminal(input_is_terminal_, input_, screen_)) {
+      editor_(take_terminal(input_is_terminal_, input_, screen_)),
+      keys_(-1) {
   input_.keep_read_errors();
   g_output = &output_;
   g_screen = &screen_;
@@ -207,20 +187,28 @@ std::string shown_line(std::string_view line) {
 }
 
 void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
-  if (key_line_open_) {
+  const bool after_key = key_line_open_;
+  key_line_open_ = false;
+  // At the editing prompt the rest of "yes" is taken as it comes, typed ahead or later.
+  bool edited = editor_ && editor_->usable(prompt.size());
+  if (after_key && !edited) {
     skip_after_key();
   }
-  key_line_open_ = false;
+  bool after_yes = after_key && edited;
 
   std::string& line = line_;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    if (!first) {
+      edited = editor_ && editor_->usable(prompt.size());
+    }
     detail::LineEnd ending = detail::LineEnd::Nothing;
-    if (editor_ && editor_->usable(prompt.size())) {
-      ending = edit_line(prompt, line);
+    if (edited) {
+      ending = edit_line(prompt, line, after_yes);
     } else {
       write_text(prompt, Separator::Adjacent);
       ending = take_line(line);
     }
+    after_yes = false;
     if (ending == detail::LineEnd::Nothing) {
       end_program();
     }
@@ -258,11 +246,11 @@ detail::LineEnd Console::take_line(std::string& line) {
 
 // The editor draws the prompt itself, so that it can redraw it with the line; what the Console
 // gathered before goes out first, and the prompt counts as written for the output position.
-detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
+detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line, bool after_yes) {
   flush();
   column_ += prompt.size();
   screen_.editor_draws(prompt);
-  const detail::LineEnd ending = editor_->read(prompt, line);
+  const detail::LineEnd ending = editor_->read(prompt, line, after_yes);
   // The editor leaves the terminal in a line mode of its own making.
   detail::enter_mode_between_reads();
   if (ending == detail::LineEnd::Newline) {
@@ -276,7 +264,7 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line) {
 
 std::string Console::read_key() {
   int byte = -1;
-  if (input_is_terminal_ && !input_.has_bytes() && !input_.ended()) {
+  if (input_is_terminal_ && !keys_.has_key() && !input_.has_bytes() && !input_.ended()) {
     // The question goes out before the terminal changes mode, so that by the time keys are read
     // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
     // the shell's lines stand below it: the line as the screen last showed it is written again on
@@ -308,27 +296,35 @@ std::string Console::read_key() {
   return std::string(1, static_cast<char>(byte));
 }
 
-// One key from the terminal, of which only its own bytes are read: keys typed ahead stay for the
-// prompt. A key that sends a sequence gives its ESC, which answers nothing.
+// One key from the terminal, of which only its own bytes are read, as far as they have arrived:
+// keys typed ahead stay for the prompt. A key that sends a sequence, and a key behind ESC (Alt
+// with it, or Esc and it in one burst), give ESC, which answers nothing. Ctrl-D at the question
+// ends the input as it does at the prompt; with the end-of-file character switched off, no key
+// does.
 int Console::read_terminal_key() {
-  const int byte = input_.next_byte();
-  if (byte == ESCAPE) {
-    skip_escape_sequence(input_);
+  while (!keys_.has_key()) {
+    const int byte = keys_.holding() ? input_.next_waiting_byte() : input_.next_byte();
+    if (byte >= 0) {
+      keys_.feed(static_cast<char>(byte));
+    } else if (keys_.holding()) {
+      keys_.finish();
+    } else {
+      return -1;
+    }
   }
-  // Ctrl-D at the question ends the input as it does at the prompt; with the end-of-file
-  // character switched off (_POSIX_VDISABLE), no key does.
-  const cc_t end_key = detail::saved_terminal_settings().c_cc[VEOF];
-  if (end_key != _POSIX_VDISABLE && byte == end_key) {
+  const detail::Key key = keys_.take_key();
+  if (key.action == detail::Action::EndOfInput && !key.alt) {
     return -1;
   }
-  return byte;
+  return key.action == detail::Action::Nothing || key.alt ? ESCAPE
+                                                          : static_cast<unsigned char>(key.byte);
 }
 
 // What follows the key that answered the question on its line is not a coefficient line. From a
-// pipe that is the rest of the line ("yes" answers with its y). At a terminal it is what came
-// right behind the key as part of the answer: the rest of "yes" after a y, in either case, and
-// the line end (CR, LF or CR LF), as when "yes" and Enter are typed or "y" and a line end pasted.
-// Any other key typed ahead is meant for the prompt and shown there.
+// pipe that is the rest of the line ("yes" answers with its y). At a terminal whose line is not
+// edited it is what came right behind the key as part of the answer: the rest of "yes" after a y,
+// in either case, and the line end (CR, LF or CR LF), as when "yes" and Enter are typed or "y" and
+// a line end pasted. Any other key typed ahead is meant for the prompt and shown there.
 void Console::skip_after_key() {
   if (!input_is_terminal_) {
     input_.skip_rest_of_line();
@@ -346,12 +342,16 @@ void Console::skip_after_key() {
 }
 
 void Console::end_program() {
-  // At a terminal nothing after the answer key is read: like any program that answers on one key,
-  // this one leaves what was typed behind it to the shell.
   if (column_ != 0) {
     apply_separator(Separator::EndLine);
   }
   flush();
+  // At a terminal nothing else is read, as by any program that answers on one key, but for the
+  // rest of "no" typed at a person's speed after N; all other keys typed behind are left to the
+  // shell.
+  if (input_is_terminal_ && (answer_key_ == 'n' || answer_key_ == 'N')) {
+    detail::take_rest_of_no(input_.fd());
+  }
   detail::restore_found_settings();
   std::exit(EXIT_SUCCESS);
 }

@@ -10,6 +10,7 @@
 
 #include "arithmetic/real.hpp"
 #include "console/input.hpp"
+#include "console/keys.hpp"
 #include "console/output.hpp"
 #include "console/screen_line.hpp"
 #include "numbers/number_format.hpp"
@@ -62,21 +63,10 @@ class Console {
   // A number as format_printed lays it out.
   void write_number(const PrintedNumber& value, Separator separator);
 
-  // Writes the prompt and takes lines until one holds exactly one number per destination; only
-  // then are the numbers stored, in the order typed. Each refused line is answered with a short
-  // line that names the problem and the prompt again. Output continues at the start of a line.
-  // Ends the program when the input ends.
-  template <std::size_t N>
-  void read_numbers(std::string_view prompt, const std::array<Real*, N>& destinations) {
-    std::array<Number, N> numbers;  // written whole by a good line before it is read
-    take_numbers(prompt, numbers);
-    for (std::size_t i = 0; i < N; ++i) {
-      *destinations[i] = numbers[i].value;
-    }
-  }
-
-  // The same, giving each number also as typed; the decimals' digits stay valid until the next
-  // line is read.
+  // Writes the prompt and takes lines until one holds exactly one number for each of `numbers`,
+  // each given as typed as well as its value; the decimals' digits stay valid until the next line
+  // is read. Each refused line is answered with a short line that names the problem and the
+  // prompt again. Output continues at the start of a line. Ends the program when the input ends.
   template <std::size_t N>
   void read_numbers(std::string_view prompt, std::array<Number, N>& numbers) {
     take_numbers(prompt, numbers);
@@ -104,7 +94,7 @@ class Console {
   // Prompts and takes lines until one holds numbers.size() numbers, which it leaves in `numbers`.
   void take_numbers(std::string_view prompt, std::span<Number> numbers);
   detail::LineEnd take_line(std::string& line);
-  detail::LineEnd edit_line(std::string_view prompt, std::string& line);
+  detail::LineEnd edit_line(std::string_view prompt, std::string& line, bool after_yes);
   int read_terminal_key();
   void skip_after_key();
   void echo_line(std::string_view line);
@@ -136,6 +126,7 @@ class Console {
   detail::Output output_;
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
+  detail::KeyDecoder keys_;                     // the keys at the question, from a terminal
   std::size_t column_ = 0;      // output position within the current line, counted from 0
   bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
   int answer_key_ = -1;         // the last key read at the question

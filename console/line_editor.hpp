@@ -2,26 +2,36 @@
 #pragma once
 
 #include <cstdio>
-#include <set>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "console/input.hpp"
+#include "console/keys.hpp"
 
 struct editline;
 struct history;
 
 namespace cubic::detail {
 
-// libedit's editor in emacs mode on the program's own descriptors, with a history that lives only
-// as long as the program: no history file and no ~/.editrc are read or written, so every run
-// behaves the same. The editor reads the keys through a function of ours, which draws the prompt
-// and the line again after `fg` and when the window changes its size.
+// libedit's editor on the program's own descriptors, with a history that lives only as long as
+// the program: no history file and no ~/.editrc are read or written, so every run behaves the
+// same. The keys are read and decoded by the program, and libedit is given only the editing
+// actions of the keys that the manual lists and the characters to put into the line, never a
+// byte as typed: every byte typed either is such a key or stays in the line, shown as libedit
+// shows it (a control character as ^X, a byte that is no character as \U+DCxx), so that the
+// line solved is always the one on the screen. The read of the keys draws the prompt and the
+// line again after `fg` and when the window changes its size.
+//
+// Its parts: line_editor.cpp (the keys), editor_start.cpp (libedit's start, on a thread whose
+// stack is known), editor_bindings.cpp (what libedit is given to do), editor_redraw.cpp (the
+// drawing after a change of the window's size).
 class LineEditor {
  public:
   // The editor takes its keys from `input` first, so that bytes the Console has taken from the
-  // terminal but not used yet come before those still waiting at the terminal.
-  LineEditor(Input& input, int input_fd, int output_fd);
+  // terminal but not used yet come before those still waiting at the terminal. `end_of_file` is
+  // the terminal's end-of-file character, or -1.
+  LineEditor(Input& input, int input_fd, int output_fd, int end_of_file);
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
   ~LineEditor();
@@ -34,8 +44,9 @@ class LineEditor {
   bool usable(std::size_t prompt_size);
 
   // Shows the prompt and lets the line be typed and edited; gives the line without its line end,
-  // cut to one byte more than a line may have.
-  LineEnd read(std::string_view prompt, std::string& line);
+  // cut to one byte more than a line may have. `after_yes`: the question before was answered
+  // with y, and e, s and Enter that come first to the empty line are the rest of that answer.
+  LineEnd read(std::string_view prompt, std::string& line, bool after_yes);
 
   // Keeps a line for recall with the up arrow. Over-long lines are left out, so that the history
   // stays small whatever is pasted.
@@ -53,27 +64,47 @@ class LineEditor {
   static constexpr std::size_t START_ROOM = 8 * 1024 * 1024;
   static constexpr std::size_t START_STACK = 1024 * 1024;
 
-  // Where the stand-ins for bytes that are no character of the locale start: 0xDC80 to 0xDCFF,
-  // halves of UTF-16 surrogate pairs, which no locale makes of a character.
+  // Where the stand-ins for bytes that are no character of the locale start: 0xDC80 to 0xDCFF
+  // (and 0xDC00 for a NUL), halves of UTF-16 surrogate pairs, which no locale makes of a
+  // character.
   static constexpr wchar_t BYTE_STAND_IN = 0xDC00;
-  // Longer than any key's sequence: what is held that long is dropped as no key's.
-  static constexpr std::size_t MAX_SEQUENCE = 32;
 
+  // The rest of "yes" still taken with the answer: e, then s, then Enter.
+  enum class AnswerRest { None, E, S, Enter };
+
+  // editor_start.cpp
   bool start_with_room();
   bool start();
-  void bind_keys();
+  std::string capability(const char* name) const;
+
+  // editor_bindings.cpp
+  void bind_actions();
+  static wchar_t command_of(Action action);
+  static bool shown_as_itself(wchar_t character);
+  static unsigned char type_character(editline* editor, int command);
+  static unsigned char do_nothing(editline* editor, int command);
+  bool is_full(wchar_t character) const;
+
+  // line_editor.cpp
+  static LineEditor& of(editline* editor);
   static char* prompt_of(editline* editor);
-  static int read_key(editline* editor, wchar_t* key);
-  static unsigned char ignore_key(editline* editor, int key);
-  static unsigned char insert_key(editline* editor, int key);
-  void take_byte(char byte);
-  void decode(char byte);
-  bool follow_sequence(wchar_t key);
-  bool is_full(wchar_t key) const;
+  static int read_key(editline* editor, wchar_t* command);
+  int next_byte();
+  void take_key(const Key& key);
+  bool rest_of_answer(const Key& key);
+  static bool shows(wchar_t character);
+  void type_byte(char byte);
+  void end_character();
+  void give(Action action, wchar_t character = 0);
+
+  // editor_redraw.cpp
   void draw_again(bool continued);
   bool follow_window();
-  std::size_t cells_before_cursor(std::size_t width) const;
-  std::string capability(const char* name) const;
+  std::size_t cursor_row(std::size_t old_width, std::size_t new_width) const;
+  // The cells of the screen that libedit shows `character` in, from `column` of a row: a tab runs
+  // to the next multiple of 8, a control character shows as ^X, another one that cannot be
+  // printed as \U+XXXX, and a wide character takes two.
+  static std::size_t cells_of(wchar_t character, std::size_t column);
 
   Input& keys_;
   int input_fd_;
@@ -86,17 +117,18 @@ class LineEditor {
   std::string prompt_;
   bool started_ = false;
   bool ready_ = false;
-  // The wide characters made of the bytes read, not yet given to the editor, and the bytes of a
-  // character still coming; the last character given.
-  std::wstring decoded_;
-  std::string pending_;
-  // The sequences bound to a key, and the bytes of one that a key is sending, held back until it
-  // is whole: only a bound one reaches the editor, so that an unbound key leaves the line alone.
-  std::set<std::string> bound_;
-  std::string sequence_bytes_;
-  wchar_t last_key_ = 0;
-  enum class Sequence { None, Escape, Parameters, Letter };
-  Sequence sequence_ = Sequence::None;  // how far the keys given are within a key's sequence
+  KeyDecoder decoder_;
+  // What libedit is given next: the command of an action, each with the character it types
+  // (only the command of Type has one), and the character the command being carried out types.
+  struct Step {
+    wchar_t command;
+    wchar_t character;
+  };
+  std::deque<Step> steps_;
+  wchar_t typing_ = 0;
+  std::string pending_;  // the bytes of a character still coming
+  char enter_ = 0;       // the byte of the Enter that ended the line
+  AnswerRest answer_rest_ = AnswerRest::None;
 };
 
 }  // namespace cubic::detail

@@ -96,8 +96,9 @@ bool terminal_settings_saved() {
   return g_settings_saved != 0;
 }
 
-const termios& saved_terminal_settings() {
-  return g_saved_settings;
+int end_of_file_character() {
+  const cc_t key = g_saved_settings.c_cc[VEOF];
+  return g_settings_saved == 0 || key == _POSIX_VDISABLE ? -1 : key;
 }
 
 }  // namespace cubic::detail

@@ -18,9 +18,12 @@ std::string fresh_line(int fd);
 // Saves the settings of `fd` as the ones to put back, the first time a terminal is found.
 void save_terminal_settings(int fd);
 
-// Whether settings were saved, and the ones saved (for the control characters, such as VEOF).
+// Whether settings were saved.
 bool terminal_settings_saved();
-const termios& saved_terminal_settings();
+
+// The end-of-file character of the settings saved (Ctrl-D, as a rule), or -1 when it is switched
+// off (_POSIX_VDISABLE) or no settings were saved.
+int end_of_file_character();
 
 // Puts the settings found back. Safe to call any number of times, and from a signal handler.
 void restore_found_settings();

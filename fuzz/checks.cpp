@@ -155,9 +155,12 @@ void check_line_reading(std::span<const unsigned char> bytes) {
   }
 
   testing::Screen memory(input);
-  std::array<Real, COUNT> values = {7, 7, 7, 7};
-  const std::array<Real*, COUNT> destinations = {&values[0], &values[1], &values[2], &values[3]};
-  memory.console().read_numbers(PROMPT, destinations);
+  std::array<Number, COUNT> numbers;
+  memory.console().read_numbers(PROMPT, numbers);
+  std::array<Real, COUNT> values{};
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    values[i] = numbers[i].value;
+  }
   const std::string output = memory.text();
   require(all_finite(values), "read_numbers stores finite values");
   require(same_bits(values, expected_values), "read_numbers stores the first good line");

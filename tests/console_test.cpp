@@ -91,13 +91,23 @@ TEST(TextPosition, CountsFromOneAndGivesZeroWhenAbsent) {
 
 // ---- Reading a line of numbers and keys ---------------------------------------------------------
 
+// The values of the line that read_numbers takes behind the prompt "> ".
+template <std::size_t N>
+std::array<Real, N> values_read(Console& console) {
+  std::array<Number, N> numbers;
+  console.read_numbers("> ", numbers);
+  std::array<Real, N> values{};
+  for (std::size_t i = 0; i < N; ++i) {
+    values[i] = numbers[i].value;
+  }
+  return values;
+}
+
 // The coefficient line as a piped session shows it: the prompt, the line taken (as a terminal
 // would have echoed it), then a problem line and the prompt again until a line is good.
 TEST(ReadNumbers, EchoesPipedLinesAndAsksAgainUntilALineIsGood) {
   Screen screen("1,2,3\n\x1b[31m\n1,-6,11,-6\r\n");
-  std::array<Real, 4> values{};
-  const std::array<Real*, 4> destinations = {&values[0], &values[1], &values[2], &values[3]};
-  screen.console().read_numbers("> ", destinations);
+  const std::array<Real, 4> values = values_read<4>(screen.console());
   screen.console().write_text("after", Separator::EndLine);
   EXPECT_EQ(values, (std::array<Real, 4>{1, -6, 11, -6}));
   EXPECT_EQ(screen.text(),
@@ -112,9 +122,7 @@ TEST(ReadNumbers, EchoesPipedLinesAndAsksAgainUntilALineIsGood) {
 TEST(ReadNumbers, TakesOverlongLinesWithoutKeepingThem) {
   const std::string long_line(5000, '9');
   Screen screen(long_line + "\n1,2,3,4\n");
-  std::array<Real, 4> values{};
-  const std::array<Real*, 4> destinations = {&values[0], &values[1], &values[2], &values[3]};
-  screen.console().read_numbers("> ", destinations);
+  const std::array<Real, 4> values = values_read<4>(screen.console());
   EXPECT_EQ(values, (std::array<Real, 4>{1, 2, 3, 4}));
   EXPECT_EQ(screen.text(), "> " + std::string(1000, '9') +
                                "...\n"
@@ -133,15 +141,10 @@ TEST(ReadNumberLine, RefusesALineLongerThanTheLimitBeforeReadingIt) {
             "The line is longer than 1000 characters.");
 }
 
-// Seventeen destinations, one more than the store read_numbers once had: each gets its number.
+// Seventeen numbers, one more than the store read_numbers once had: each gets its value.
 TEST(ReadNumbers, StoresEveryDestinationOfALongList) {
   Screen screen("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n");
-  std::array<Real, 17> values{};
-  std::array<Real*, 17> destinations{};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    destinations[i] = &values[i];
-  }
-  screen.console().read_numbers("> ", destinations);
+  const std::array<Real, 17> values = values_read<17>(screen.console());
   for (std::size_t i = 0; i < values.size(); ++i) {
     EXPECT_EQ(values[i], static_cast<Real>(i + 1));
   }
@@ -153,9 +156,7 @@ TEST(ReadKey, GivesPipedCharactersOneByOneAndDropsTheRestOfAnAnsweredLine) {
   EXPECT_EQ(screen.console().read_key(), "x");
   EXPECT_EQ(screen.console().read_key(), " ");
   EXPECT_EQ(screen.console().read_key(), "y");
-  std::array<Real, 4> values{};
-  const std::array<Real*, 4> destinations = {&values[0], &values[1], &values[2], &values[3]};
-  screen.console().read_numbers("> ", destinations);
+  const std::array<Real, 4> values = values_read<4>(screen.console());
   EXPECT_EQ(values, (std::array<Real, 4>{1, 2, 3, 4}));
   EXPECT_EQ(screen.text(), "> 1,2,3,4\n");  // keys are never echoed
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,13 +105,14 @@ TEST(Editor, AChangeOfWidthWhileALineWrapsDrawsItAgain) {
 // After a change of width the terminal has wrapped the line's rows anew: the editor goes up as
 // many rows as the prompt and the text before the cursor fill at the new width and draws them
 // again from there, so that nothing of the old rows stays above. A control character takes two
-// cells (^A), a tab runs to the next multiple of 8; Ctrl-V before either types it. From 80
-// columns to 35; the cursor at the end of the line.
+// cells (^X), a tab runs to the next multiple of 8. From 80 columns to 35; the cursor at the end
+// of the line.
 struct Redraw {
   const char* name;
   std::string keys;
   std::string shown;  // the line's cells as the editor draws them at 80 columns
   std::size_t rows_up;
+  bool utf8 = false;  // typed in C.UTF-8
 };
 
 void PrintTo(const Redraw& redraw, std::ostream* out) {
@@ -130,12 +132,18 @@ const Redraw REDRAWS[] = {
     {"PlainLine", "1." + std::string(43, '0') + ",-6,11,-6",
      "1." + std::string(43, '0') + ",-6,11,-6", 2},
     // 39 + 2, a tab to 48, 3, a tab to 56, 3, a tab to 64, 2, tabs to 72, 80 and 88: 88 cells.
-    {"Tabs", "1,\x16\t-6,\x16\t11,\x16\t-6\x16\t\x16\t\x16\t",
+    {"Tabs", "1,\t-6,\t11,\t-6\t\t\t",
      "1," + std::string(7, ' ') + "-6," + std::string(5, ' ') + "11," + std::string(5, ' ') + "-6" +
          std::string(22, ' '),
      2},
-    // 39 + 7 + 30 times ^A: 106 cells, three rows up.
-    {"ControlCharacters", "1,2,3,4" + repeated("\x16\x01", 30), "1,2,3,4" + repeated("^A", 30), 3},
+    // 39 + 7 + 30 times ^X: 106 cells, three rows up.
+    {"ControlCharacters", "1,2,3,4" + repeated("\x18", 30), "1,2,3,4" + repeated("^X", 30), 3},
+    // 39 + 8, 16 wide characters to column 79, a space there, as the editor pads a row that a
+    // wide character does not fit, then 4 more: at 35 columns, 35 cells, then 12 and 11 wide
+    // characters, then the rest in the cursor's row, two rows up (not three, as the 107 bytes of
+    // the prompt and the line would make it). Its cells are not counted here: the wait is for the
+    // program to have read the keys and waited again.
+    {"WideCharacters", "1,2,3,4," + repeated("\u4e2d", 20), "", 2, true},
 };
 
 // The rows that `cells` fill in a window `columns` wide, without the spaces at their ends.
@@ -155,11 +163,20 @@ TEST_P(EditorRedraw, GoesUpToThePromptAtTheNewWidth) {
   const Redraw& redraw = GetParam();
   TerminalSession::Setup setup;
   setup.rows = 30;
+  if (redraw.utf8) {
+    setup.in_program = [] { setenv("LC_ALL", "C.UTF-8", 1); };
+  }
   TerminalSession session(setup);
   ASSERT_TRUE(session.wait_for(PROMPT));
+  const long reads = session.read_calls();
   session.type(redraw.keys);
-  ASSERT_TRUE(session.wait_for_last_lines(rows_of(PROMPT + redraw.shown, 80)))
-      << ::testing::PrintToString(last_lines(session, 3));
+  if (redraw.shown.empty()) {
+    ASSERT_TRUE(session.wait_for_reads_after(reads));
+    session.arrived();
+  } else {
+    ASSERT_TRUE(session.wait_for_last_lines(rows_of(PROMPT + redraw.shown, 80)))
+        << ::testing::PrintToString(last_lines(session, 3));
+  }
   const std::size_t before = session.screen().size();
   session.resize(35, 30);
   ASSERT_TRUE(session.wait_for(PROMPT.substr(35))) << "drawn again";
@@ -350,6 +367,10 @@ const EditingKey EDITING_KEYS[] = {
     {"RxvtHome", after_left("\x1b[7~"), "-1,-6,11,6"},
     // The modifiers' range, 2 to 8: Shift alone moves by characters, the others by words.
     {"ShiftLeftGoesBack", "1,-6,11,-66\x1b[1;2D\x7f", UNCHANGED},
+    {"ShiftLeftThenMinus", "1,-6,11,6\x1b[1;2D-", UNCHANGED},
+    {"RxvtAltLeftGoesBackAWord", after_left("\x1b\x1b[D"), "1,-6,-11,6"},
+    {"RxvtAltRightGoesOnAWord", "1,-6,-6\x1b[1;5D\x1b[1;5D\x1b\x1b[C,11", UNCHANGED},
+    {"CtrlUErasesBeforeTheCursorOnly", "1,-6,11,-6\x1b[H9,9,\x15", UNCHANGED},
     {"CtrlAltShiftLeftGoesBackAWord", after_left("\x1b[1;8D"), "1,-6,-11,6"},
     // End, after Home: the 6 goes at the end again.
     {"Vt220End", "1,-6,11,-\x1b[H\x1b[4~6", UNCHANGED},

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -22,6 +24,7 @@ namespace {
 using testing::lines_of;
 using testing::PROMPT;
 using testing::QUESTION;
+using testing::QUESTION_SHOWN;
 using testing::SOLVED_123;
 using testing::SOLVED_208;
 using testing::TerminalSession;
@@ -67,22 +70,120 @@ constexpr Answer ANSWER_WORDS[] = {{"yes\r"}, {"YES\r"},   {"yEs\n"}, {"y\r\n"},
                                    {"ye\r"},  {"yes\r\n"}, {"Y\r"}};
 INSTANTIATE_TEST_SUITE_P(Words, AnswerWord, ::testing::ValuesIn(ANSWER_WORDS));
 
-// After the final n nothing is read: what follows it, its Enter too, is the shell's.
-class FinalAnswer : public ::testing::TestWithParam<Answer> {};
+// What follows the final n is the shell's, but for the o of "no" and the Enter behind it: typed
+// in one burst with the n, they go with the answer too; any other key ends it, and it and all
+// behind it stay for the shell, in the order typed.
+struct FinalKeys {
+  const char* keys;
+  const char* for_the_shell;
+  friend std::ostream& operator<<(std::ostream& out, const FinalKeys& final_keys) {
+    return out << ::testing::PrintToString(std::string(final_keys.keys));
+  }
+};
+
+class FinalAnswer : public ::testing::TestWithParam<FinalKeys> {};
 
 TEST_P(FinalAnswer, LeavesWhatFollowsToTheShell) {
   TerminalSession session;
   const std::string before = session.settings_at_start();
   reach_the_question(session);
-  const std::string keys = GetParam().keys;
-  session.type(keys);
+  session.type(GetParam().keys);
   EXPECT_EQ(session.finish(), 0);
-  EXPECT_EQ(session.unread_keys(), static_cast<int>(keys.size()) - 1);
+  EXPECT_EQ(session.take_unread_keys(), GetParam().for_the_shell);
   EXPECT_EQ(session.settings(), before);
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
 }
 
-constexpr Answer FINAL_ANSWERS[] = {{"nabc\r"}, {"no\r"}, {"n\r\n"}, {"N\r"}};
+constexpr FinalKeys FINAL_ANSWERS[] = {
+    {"nabc\r", "abc\r"}, {"no\r", ""},         {"n\r\n", "\r\n"},
+    {"N\r", "\r"},       {"NO\r\n", ""},       {"nO\n", ""},
+    {"nox\r", "x\r"},    {"no ls\r", " ls\r"}, {"no\r\rls", "\rls"},
+};
 INSTANTIATE_TEST_SUITE_P(Words, FinalAnswer, ::testing::ValuesIn(FINAL_ANSWERS));
+
+// ---- The answer at a person's speed
+// ---------------------------------------------------------------
+
+// Types `keys` one at a time, `pause` milliseconds apart, and gives the longest time that passed
+// between two of them, which a busy machine may make longer than the pause.
+int type_slowly(TerminalSession& session, const std::string& keys, int pause) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  long longest = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) {
+      usleep(static_cast<useconds_t>(pause) * 1000);
+      const Clock::time_point now = Clock::now();
+      longest = std::max<long>(
+          longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+      last = now;
+    }
+    session.type(keys.substr(i, 1));
+  }
+  return static_cast<int>(longest);
+}
+
+class AnswerAtSpeed : public ::testing::TestWithParam<int> {};
+
+// y, e, s and Enter typed a key at a time: the rest of "yes" reaches the empty prompt after the
+// y, goes with the answer, and leaves the screen as if only the y had been typed.
+TEST_P(AnswerAtSpeed, YesLeavesTheNextPromptEmpty) {
+  for (const std::string word : {"yes\r", "YeS\r", "y\r"}) {
+    TerminalSession session;
+    reach_the_question(session);
+    type_slowly(session, word, GetParam());
+    ASSERT_TRUE(session.wait_for(PROMPT));
+    ASSERT_TRUE(session.wait_until_waiting_for_input());
+    session.type("1,0,0,-8\r");
+    ASSERT_TRUE(session.wait_for(QUESTION)) << word;
+    EXPECT_EQ(session.last_screen_lines(7), SOLVED_208) << word;
+    EXPECT_EQ(session.screen().find("Please type"), std::string::npos) << word;
+    session.type("\x03");
+    EXPECT_EQ(session.finish(), 128 + SIGINT);
+  }
+}
+
+// n, o and Enter typed a key at a time: the o and the Enter, each within 0.4 s of the key before,
+// go with the answer and leave nothing for the shell. On a machine too busy to type in time the
+// run is tried again.
+TEST_P(AnswerAtSpeed, NoTakesItsOAndEnter) {
+  for (int tries = 0;; ++tries) {
+    ASSERT_LT(tries, 3) << "the keys never came within 0.4 s of each other";
+    TerminalSession session;
+    const std::string before = session.settings_at_start();
+    reach_the_question(session);
+    const int longest = type_slowly(session, "no\r", GetParam());
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+    EXPECT_EQ(session.settings(), before);
+    const std::string left = session.take_unread_keys();
+    if (longest < 400) {
+      EXPECT_EQ(left, "");
+      break;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, AnswerAtSpeed, ::testing::Values(10, 150, 300));
+
+// After n, a key other than o, or an o that comes late, ends the wait at once: it and what
+// follows stay for the shell, in the order typed (what comes once the program has ended, as the
+// terminal's line mode then takes it: Enter as a line feed).
+TEST(AnswerAtSpeed, NoLeavesOtherKeysAndLateOnesToTheShell) {
+  struct Case {
+    const char* keys;
+    int pause;
+    const char* for_the_shell;
+  };
+  for (const Case& typed : {Case{"nls\r", 150, "ls\n"}, Case{"no", 700, "o"}, Case{"nox", 150, "x"},
+                            Case{"no\rx", 150, "x"}}) {
+    TerminalSession session;
+    reach_the_question(session);
+    type_slowly(session, typed.keys, typed.pause);
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_EQ(session.take_unread_keys(), typed.for_the_shell) << typed.keys;
+  }
+}
 
 // A block with CR LF line ends, pasted at the first prompt, gives the passes that the same text
 // gives piped in: a CR LF pair is one line end, at the prompt and after an answer.
@@ -134,6 +235,102 @@ constexpr Answer UNBOUND_KEYS[] = {
     {"1,-6,11\x1b[15;9~,-6"},  // the same on a key of the tilde table
 };
 INSTANTIATE_TEST_SUITE_P(Keys, UnboundKeys, ::testing::ValuesIn(UNBOUND_KEYS));
+
+// ---- Every byte typed is a listed key or stays in the line ------------------------------------
+
+// Keys typed at the prompt (in C.UTF-8), Enter, and the last lines of the screen then: each line is
+// solved as the screen shows it, or refused. A control character that no key of the manual's list
+// sends is shown as ^X, a byte that is no character and the bytes of a character of no width as
+// \U+DCxx, and neither Esc before a key nor a key that libedit binds by itself (Ctrl-R, Ctrl-V,
+// Alt-X, Ctrl-D within a line) takes a character away or changes the editor.
+struct TypedLine {
+  const char* name;
+  std::string keys;
+  std::vector<std::string> last_lines;
+};
+
+void PrintTo(const TypedLine& line, std::ostream* out) {
+  *out << line.name;
+}
+
+const std::string PROMPT_SHOWN = PROMPT.substr(0, PROMPT.size() - 1);
+
+std::vector<std::string> refused(const std::string& shown, const std::string& refusal) {
+  return {PROMPT + shown, refusal, PROMPT_SHOWN};
+}
+
+const TypedLine TYPED_LINES[] = {
+    {"EscEscBeforeASign", "1,-6,11,\x1b\x1b-6", SOLVED_123},
+    {"EscEscBeforeAPoint",
+     "1,-6,11,-6\x1b\x1b.5",
+     {PROMPT + "1,-6,11,-6.5", "", "1 real and 2 complex roots:", "x1  = 3.19149",
+      "x2,3= 1.40426 +/- i * 0.2544261", "", QUESTION_SHOWN}},
+    {"ThreeEscsBeforeADigit",
+     "1,-6,11,-\x1b\x1b\x1b"
+     "6",
+     SOLVED_123},
+    {"C1Control", "1,-6,1\u00851,-6", refused("1,-6,1^\u00c51,-6", "Value 3 is not a number.")},
+    {"AltXTypesTheX",
+     "\x1bxbind 0 ed-kill-line\r1,0,0,-80",
+     {PROMPT + "xbind 0 ed-kill-line", "Please type 4 numbers separated by commas (found 1).",
+      PROMPT + "1,0,0,-80", "", "1 real and 2 complex roots:", "x1  = 4.30887",
+      "x2,3=-2.15443 +/- i * 3.73159", "", QUESTION_SHOWN}},
+    {"CtrlRIsShown", "1,-6,11,-6\x12", refused("1,-6,11,-6^R", "Value 4 is not a number.")},
+    {"CtrlVIsShownAndTheKeyBehindItActs",
+     "1,-6,11,-6\x16\x01",  // Ctrl-A behind it goes to the start
+     refused("1,-6,11,-6^V", "Value 4 is not a number.")},
+    {"AnInvalidByte",
+     "1,-6,\xff"
+     "11,-6",
+     refused("1,-6,\\U+DCFF11,-6", "Value 3 is not a number.")},
+    // The byte behind a character cut short is a key of its own: a digit, or Backspace.
+    {"AByteCutShortAndTheDigitBehind",
+     "1,-6,\xc3"
+     "11,-6",
+     refused("1,-6,\\U+DCC311,-6", "Value 3 is not a number.")},
+    {"AByteCutShortAndBackspace",
+     "1,-6,\xc3\x7f"
+     "11,-6",
+     SOLVED_123},
+    {"ANul",
+     std::string("1,-6,\0"
+                 "11,-6",
+                 11),
+     refused("1,-6,\\U+DC0011,-6", "Value 3 is not a number.")},
+    {"ACombiningMark", "1\u0301,-6,11,-6",
+     refused("1\\U+DCCC\\U+DC81,-6,11,-6", "Value 1 is not a number.")},
+    {"ADirectionMark", "1,-6,11,\u202e-6",
+     refused("1,-6,11,\\U+DCE2\\U+DC80\\U+DCAE-6", "Value 4 is not a number.")},
+    // A tab runs to column 48 and is taken as the space it shows.
+    {"ATab",
+     "1,\t-6,11,-6",
+     {PROMPT + "1,       -6,11,-6", "",
+      "three separate real roots:", "x1= 1         x2= 3         x3= 2", "", QUESTION_SHOWN}},
+    {"CtrlDWithinALineDoesNothing", "1,-6,11,-6\x01\x04", SOLVED_123},
+    {"AltWithAControlKeyDoesWhatTheKeyDoes",
+     "-6,11,-6\x1b\x01"
+     "1,",
+     SOLVED_123},
+};
+
+class EveryByteTyped : public ::testing::TestWithParam<TypedLine> {};
+
+TEST_P(EveryByteTyped, IsAListedKeyOrStaysInTheLine) {
+  TerminalSession::Setup setup;
+  setup.in_program = [] { setenv("LC_ALL", "C.UTF-8", 1); };
+  TerminalSession session(setup);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(GetParam().keys + "\r");
+  const std::vector<std::string>& expected = GetParam().last_lines;
+  ASSERT_GE(session.wait_for_one_of({QUESTION, ".\r\n" + PROMPT}), 0);
+  ASSERT_TRUE(session.wait_for_last_line(expected.back()));
+  EXPECT_EQ(session.last_screen_lines(expected.size()), expected);
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 128 + SIGINT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EveryByteTyped, ::testing::ValuesIn(TYPED_LINES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Characters outside ASCII
 // --------------------------------------------------------------------
@@ -326,6 +523,24 @@ TEST(TallLine, StaysWithinTheWindow) {
   EXPECT_EQ(session.finish(), 0);
 }
 
+// A full line, of 1001 characters, takes no further character (a bell says so) but still takes
+// the keys that edit it: Home and Delete take its first character, and the 1000 left are solved.
+TEST(TallLine, AFullLineIsStillEdited) {
+  const std::string full = "x" + std::string(990, ' ') + "1,-6,11,-6";
+  TerminalSession::Setup setup;
+  setup.rows = 30;
+  TerminalSession session(setup);
+  ASSERT_TRUE(session.wait_for(PROMPT));
+  session.type(full + "2");
+  ASSERT_TRUE(session.wait_for("\a"));
+  session.type("\x1b[H\x1b[3~\r");
+  ASSERT_TRUE(session.wait_for(QUESTION));
+  EXPECT_EQ(session.last_screen_lines(4)[0], "three separate real roots:");
+  EXPECT_EQ(session.last_screen_lines(4)[1], "x1= 1         x2= 3         x3= 2");
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 128 + SIGINT);
+}
+
 // ---- Odd conditions ----------------------------------------------------------------------------
 
 // A shell command that runs the program ($0) after `setup`.
@@ -397,7 +612,9 @@ TEST(OddConditions, OutOfMemoryAtATerminalRestoresIt) {
     };
     TerminalSession session(setup);
     const std::string before = session.settings_at_start();
-    session.type("1,-6,11,-6\rn");  // typed ahead: a program short of memory never asks
+    // Typed ahead, since a program short of memory never asks; the Enter behind the n ends the
+    // wait for the rest of "no" at once, and stays for the shell.
+    session.type("1,-6,11,-6\rn\r");
     const int status = session.finish();
     EXPECT_EQ(session.settings(), before) << kib << " KiB";
     if (status == 127) {

@@ -1,6 +1,7 @@
 #include "tests/terminal_session.hpp"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -14,11 +15,14 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cubic::testing {
@@ -218,6 +222,29 @@ bool TerminalSession::wait_for(std::string_view text) {
   }
 }
 
+int TerminalSession::wait_for_one_of(const std::vector<std::string>& texts) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    int first = -1;
+    std::size_t first_at = std::string::npos;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::size_t at = screen_.find(texts[i], seen_);
+      if (at < first_at) {
+        first = static_cast<int>(i);
+        first_at = at;
+      }
+    }
+    if (first >= 0) {
+      seen_ = first_at + texts[static_cast<std::size_t>(first)].size();
+      return first;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      return -1;
+    }
+    read_some(100);
+  }
+}
+
 bool TerminalSession::wait_for_last_line(std::string_view line) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (screen_lines().back() != line) {
@@ -331,6 +358,30 @@ bool TerminalSession::wait_until_writing() {
   return false;
 }
 
+long TerminalSession::read_calls() const {
+  const std::string path = "/proc/" + std::to_string(program_) + "/io";
+  FILE* file = std::fopen(path.c_str(), "r");
+  long calls = -1;
+  if (file != nullptr) {
+    char name[32];
+    long value = 0;
+    while (std::fscanf(file, "%31[^:]: %ld\n", name, &value) == 2) {
+      if (std::string(name) == "syscr") {
+        calls = value;
+      }
+    }
+    std::fclose(file);
+  }
+  return calls;
+}
+
+bool TerminalSession::wait_for_reads_after(long before) {
+  for (int tries = 0; tries < 1000 && read_calls() <= before; ++tries) {
+    usleep(10000);
+  }
+  return read_calls() > before && wait_until_waiting_for_input();
+}
+
 bool TerminalSession::wait_until_stopped() {
   pollfd polled{from_shell_, POLLIN, 0};
   char stopped = 0;
@@ -383,11 +434,13 @@ long TerminalSession::peak_memory_kib() const {
 
 namespace {
 
-// The screen as rows of text, `width` cells wide (0: without bound), with the cursor.
+// The screen as rows of cells, `width` cells wide (0: without bound), with the cursor. A cell
+// holds the bytes of one character; a wide character takes two, the second of them empty.
 struct Screen {
+  using Row = std::vector<std::string>;
   std::size_t width;
   std::size_t height;  // the rows in view: the last ones
-  std::vector<std::string> rows = {""};
+  std::vector<Row> rows = {Row()};
   std::vector<bool> wrapped = {false};  // the row goes on in the next one (automatic margins)
   std::size_t row = 0;
   std::size_t column = 0;  // equal to the width after the last cell is written: the wrap is due
@@ -397,19 +450,42 @@ struct Screen {
     wrapped.push_back(false);
   }
 
-  void put(char c) {
-    if (width > 0 && column >= width) {
-      wrapped[row] = true;
-      column = 0;
-      if (++row == rows.size()) {
-        add_row();
+  void next_row() {
+    wrapped[row] = true;
+    column = 0;
+    if (++row == rows.size()) {
+      add_row();
+    }
+  }
+
+  // Writes a character of `cells` cells (0 for one that combines with the one before).
+  void put(const std::string& character, std::size_t cells) {
+    Row& line = rows[row];
+    if (cells == 0) {
+      if (column > 0 && column <= line.size()) {
+        line[column - 1] += character;
       }
+      return;
     }
-    std::string& line = rows[row];
-    if (line.size() <= column) {
-      line.resize(column + 1, ' ');
+    if (width > 0 && column + cells > width) {
+      next_row();
     }
-    line[column++] = c;
+    Row& now = rows[row];
+    if (now.size() < column + cells) {
+      now.resize(column + cells, " ");
+    }
+    // A wide character partly overwritten leaves a blank where its other half was.
+    if (now[column].empty() && column > 0) {
+      now[column - 1] = " ";
+    }
+    if (column + cells < now.size() && now[column + cells].empty()) {
+      now[column + cells] = " ";
+    }
+    now[column] = character;
+    if (cells == 2) {
+      now[column + 1].clear();
+    }
+    column += cells;
   }
 
   void line_feed() {
@@ -419,10 +495,13 @@ struct Screen {
     column = width > 0 ? std::min(column, width - 1) : column;
   }
 
-  // A new width: rows that wrapped are joined and wrapped again, and the cursor keeps its place
-  // in the text.
+  // Erases the current row from the cursor on.
+  void erase_to_end() { rows[row].resize(std::min(rows[row].size(), column)); }
+
+  // A new width: rows that wrapped are joined and wrapped again, a wide character that does not
+  // fit at the end of a row going to the next one, and the cursor keeps its place in the text.
   void rewrap(std::size_t new_width) {
-    std::vector<std::string> lines;
+    std::vector<Row> lines;
     std::size_t cursor_line = 0;
     std::size_t cursor_offset = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -434,29 +513,90 @@ struct Screen {
         cursor_line = lines.size() - 1;
         cursor_offset = lines.back().size() + column;
       }
-      lines.back() += rows[r];
+      lines.back().insert(lines.back().end(), rows[r].begin(), rows[r].end());
     }
     width = new_width;
     rows.clear();
     wrapped.clear();
     for (std::size_t l = 0; l < lines.size(); ++l) {
-      const std::string& text = lines[l];
-      const std::size_t first = rows.size();
-      for (std::size_t at = 0; at == 0 || at < text.size(); at += width) {
-        rows.push_back(text.substr(at, width));
-        wrapped.push_back(at + width < text.size());
-      }
-      if (l == cursor_line) {
-        row = first + cursor_offset / width;
-        column = cursor_offset % width;
-        while (rows.size() <= row) {
+      const Row& cells = lines[l];
+      add_row();
+      std::size_t at = 0;  // the cell of the line that the next one of the row is
+      std::size_t filled = 0;
+      const auto cursor_here = [&] {
+        if (l == cursor_line && at == cursor_offset) {
+          row = rows.size() - 1;
+          column = filled;
+        }
+      };
+      for (; at < cells.size(); ++at) {
+        const std::size_t size = at + 1 < cells.size() && cells[at + 1].empty() ? 2 : 1;
+        if (cells[at].empty()) {
+          continue;  // the second half of a wide character, placed with the first
+        }
+        if (filled + size > width) {
           wrapped.back() = true;
           add_row();
+          filled = 0;
+        }
+        cursor_here();
+        rows.back().push_back(cells[at]);
+        if (size == 2) {
+          rows.back().emplace_back();
+        }
+        filled += size;
+      }
+      if (l == cursor_line && cursor_offset >= cells.size()) {
+        row = rows.size() - 1;
+        column = filled + (cursor_offset - cells.size());
+        while (column >= width && width > 0) {
+          wrapped.back() = true;
+          add_row();
+          row = rows.size() - 1;
+          column -= width;
         }
       }
     }
   }
+
+  // The text of a row, without the spaces at its end.
+  static std::string text_of(const Row& cells) {
+    std::string text;
+    for (const std::string& cell : cells) {
+      text += cell;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
 };
+
+// The character of UTF-8 that starts at `at` in `bytes`, and the cells it takes (by the C
+// library's wcwidth in C.UTF-8); a byte that starts no whole character is one of its own, in one
+// cell.
+std::pair<std::string, std::size_t> character_at(const std::string& bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const std::size_t length = lead < 0xc2   ? 1
+                             : lead < 0xe0 ? 2
+                             : lead < 0xf0 ? 3
+                             : lead < 0xf5 ? 4
+                                           : 1;
+  if (length == 1 || at + length > bytes.size()) {
+    return {bytes.substr(at, 1), 1};
+  }
+  char32_t code = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[at + i]);
+    if ((next & 0xc0) != 0x80) {
+      return {bytes.substr(at, 1), 1};
+    }
+    code = (code << 6) | (next & 0x3f);
+  }
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  const locale_t before = uselocale(utf8);
+  const int cells = wcwidth(static_cast<wchar_t>(code));
+  uselocale(before);
+  return {bytes.substr(at, length), cells < 0 ? 1 : static_cast<std::size_t>(cells)};
+}
 
 }  // namespace
 
@@ -493,7 +633,6 @@ std::vector<std::string> TerminalSession::screen_lines() const {
       const std::string digits = screen_.substr(i + 2, end - i - 2);
       const std::size_t n = digits.empty() ? 1 : std::stoul(digits);
       const std::size_t last = screen.width > 0 ? screen.width - 1 : std::string::npos;
-      std::string& line = screen.rows[screen.row];
       switch (screen_[end]) {
         case 'H': {  // cursor to a row and column of the rows in view, counted from 1
           const std::size_t semicolon = digits.find(';');
@@ -526,7 +665,7 @@ std::vector<std::string> TerminalSession::screen_lines() const {
           break;
         case 'J':  // erase to the end of the screen
           if (digits.empty() || digits == "0") {
-            line.resize(std::min(line.size(), column));
+            screen.erase_to_end();
             for (std::size_t r = screen.row; r < screen.rows.size(); ++r) {
               screen.wrapped[r] = false;
               if (r > screen.row) {
@@ -538,28 +677,31 @@ std::vector<std::string> TerminalSession::screen_lines() const {
           [[fallthrough]];
         case 'K':  // erase to the end of the line
           if (screen_[end] == 'K' && (digits.empty() || digits == "0")) {
-            line.resize(std::min(line.size(), column));
+            screen.erase_to_end();
             break;
           }
           [[fallthrough]];
         default:
           for (const char shown : "<ESC" + screen_.substr(i + 1, end - i) + ">") {
-            screen.put(shown);
+            screen.put(std::string(1, shown), 1);
           }
       }
       i = end;
     } else {
-      screen.put(c);
+      const auto [character, cells] = character_at(screen_, i);
+      screen.put(character, cells);
+      i += character.size() - 1;
     }
   }
-  for (std::string& line : screen.rows) {
-    line.erase(line.find_last_not_of(' ') + 1);
+  std::vector<std::string> lines;
+  for (const Screen::Row& row : screen.rows) {
+    lines.push_back(Screen::text_of(row));
   }
   // Empty rows below the cursor, left by an erasure, show nothing.
-  while (screen.rows.size() > screen.row + 1 && screen.rows.back().empty()) {
-    screen.rows.pop_back();
+  while (lines.size() > screen.row + 1 && lines.back().empty()) {
+    lines.pop_back();
   }
-  return screen.rows;
+  return lines;
 }
 
 std::vector<std::string> TerminalSession::last_screen_lines(std::size_t count) const {
@@ -571,6 +713,23 @@ int TerminalSession::unread_keys() const {
   int count = -1;
   ioctl(slave_, FIONREAD, &count);
   return count;
+}
+
+std::string TerminalSession::take_unread_keys() {
+  termios found{};
+  tcgetattr(slave_, &found);
+  termios bytes = found;  // every byte as it is, without waiting for a line or for a byte
+  bytes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  bytes.c_cc[VMIN] = 0;
+  bytes.c_cc[VTIME] = 0;
+  tcsetattr(slave_, TCSANOW, &bytes);
+  std::string keys;
+  char chunk[256];
+  for (ssize_t n; (n = read(slave_, chunk, sizeof chunk)) > 0;) {
+    keys.append(chunk, static_cast<std::size_t>(n));
+  }
+  tcsetattr(slave_, TCSANOW, &found);
+  return keys;
 }
 
 std::string TerminalSession::settings() const {

@@ -49,6 +49,8 @@ class TerminalSession {
   // Reads the screen until `text` has appeared since the last call that found something (or the
   // start); false after a few seconds without it.
   bool wait_for(std::string_view text);
+  // The same for several texts: the index of the one that appears first, or -1.
+  int wait_for_one_of(const std::vector<std::string>& texts);
   // Reads the screen until its last line, as screen_lines gives it, is `line`; false after a few
   // seconds without it.
   bool wait_for_last_line(std::string_view line);
@@ -73,6 +75,11 @@ class TerminalSession {
   // Waits until the program is blocked writing its output, or waiting for room to write it (on a
   // descriptor left non-blocking).
   bool wait_until_writing();
+  // The reads the program has made so far (its read system calls), and a wait until it has made
+  // more than `before` and waits for input again: it has taken the keys typed since and done
+  // with them what it does.
+  long read_calls() const;
+  bool wait_for_reads_after(long before);
   // Waits until the program has stopped (after Ctrl-Z); the shell then has the terminal back.
   bool wait_until_stopped();
   // Gives the terminal back to the program and continues it, as `fg` does.
@@ -87,8 +94,10 @@ class TerminalSession {
   // The program's peak resident memory so far, in KiB.
   long peak_memory_kib() const;
 
-  // The bytes typed that nobody has read yet: what a shell would read next.
+  // The bytes typed that nobody has read yet: what a shell would read next; their number, or
+  // the bytes themselves, which are then read.
   int unread_keys() const;
+  std::string take_unread_keys();
   // The terminal's settings as `stty -g` shows them.
   std::string settings() const;
   // The settings as the terminal had them before the program started.

@@ -80,6 +80,37 @@ TEST_P(QuestionSequence, AnswersNothingAndTheNBehindItEnds) {
 INSTANTIATE_TEST_SUITE_P(Keys, QuestionSequence, ::testing::ValuesIn(SEQUENCE_KEYS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Keys that answer nothing and that the n typed after them does not join: Esc on its own, and
+// Alt with n or y (ESC and the letter, in one burst), which is no n or y typed. Each is taken
+// whole, nothing shows, and the n typed later ends the program.
+const SequenceKey SILENT_KEYS[] = {
+    {"Esc", "\x1b"},
+    {"AltN", "\x1bn"},
+    {"AltShiftY", "\x1bY"},
+    {"AltY", "\x1by"},
+    {"EscAndAltN", "\x1b\x1bn"},
+    {"AltUp", "\x1b\x1b[A"},
+    {"CutSequence", "\x1b[1;"},
+};
+
+class QuestionKey : public ::testing::TestWithParam<SequenceKey> {};
+
+TEST_P(QuestionKey, AnswersNothing) {
+  TerminalSession session;
+  ASSERT_TRUE(solved_to_the_question(session, "1,0,0,-8"));
+  ASSERT_TRUE(session.wait_until_waiting_for_input());
+  const long reads = session.read_calls();
+  session.type(GetParam().keys);
+  ASSERT_TRUE(session.wait_for_reads_after(reads));
+  EXPECT_EQ(session.settle(100), "");
+  session.type("n");
+  EXPECT_TRUE(ends_as_found(session, 0));
+  EXPECT_TRUE(session.screen().ends_with(QUESTION + "no\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuestionKey, ::testing::ValuesIn(SILENT_KEYS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Line editing -------------------------------------------------------------------------------
 
 const char* const UP = "\x1b[A";
