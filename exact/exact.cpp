@@ -14,12 +14,8 @@
 // comparisons.
 #include "exact/exact.hpp"
 
-#include <cmath>
-
 #include "exact/approximate.hpp"
-#include "exact/bounded.hpp"
-#include "exact/fast_cubic.hpp"
-#include "exact/integer_cubic.hpp"
+#include "exact/comparisons.hpp"
 #include "exact/seven_digits.hpp"
 #include "numbers/number_format.hpp"
 
@@ -27,6 +23,7 @@ namespace cubic {
 
 namespace {
 
+using exact::Comparisons;
 using exact::Halfway;
 using exact::SevenDigits;
 
@@ -35,139 +32,6 @@ void write_value(Console& console, const SevenDigits& value, Separator separator
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
-
-// The comparisons, each tried first with doubles and their error bounds and, where those cannot
-// tell, in whole numbers, which are made only then. Its numbers are kept for the run so that
-// their storage is reused.
-class Comparisons {
- public:
-  void set(const std::array<DecimalNumber, 4>& coefficients) {
-    coefficients_ = &coefficients;
-    fast_.set(coefficients);
-    integers_set_ = false;
-    three_roots_set_ = false;
-    pair_set_ = false;
-    repeated_set_ = false;
-    fast_fractions_ = false;
-  }
-
-  int discriminant_sign() {
-    const int s = fast_.discriminant_sign();
-    return s != exact::UNDECIDED ? s : integers().discriminant_sign();
-  }
-
-  exact::IntegerCubic& integers() {
-    if (!integers_set_) {
-      integers_.set(*coefficients_);
-      integers_set_ = true;
-    }
-    return integers_;
-  }
-
-  // The coefficients (scaled alike, which leaves the roots as they are) where the searches start.
-  std::array<long double, 4> approximations(
-      const std::array<DecimalNumber, 4>& coefficients) const {
-    if (fast_.usable()) {
-      return fast_.approximations();
-    }
-    return {exact::approximate(coefficients[0]), exact::approximate(coefficients[1]),
-            exact::approximate(coefficients[2]), exact::approximate(coefficients[3])};
-  }
-
-  // A zero discriminant: whether the root is triple.
-  bool set_repeated_roots() {
-    bool triple = false;
-    fast_fractions_ = fast_.set_repeated_roots(triple);
-    if (!fast_fractions_) {
-      triple = integers().set_repeated_roots();
-      repeated_set_ = true;
-    }
-    return triple;
-  }
-  int compare_triple_root(const Halfway& x) {
-    const int s = fast_fractions_ ? fast_.compare_triple_root(x) : exact::UNDECIDED;
-    return s != exact::UNDECIDED ? s : repeated().compare_triple_root(x);
-  }
-  int compare_double_root(const Halfway& x) {
-    const int s = fast_fractions_ ? fast_.compare_double_root(x) : exact::UNDECIDED;
-    return s != exact::UNDECIDED ? s : repeated().compare_double_root(x);
-  }
-  int compare_separate_root(const Halfway& x) {
-    const int s = fast_fractions_ ? fast_.compare_separate_root(x) : exact::UNDECIDED;
-    return s != exact::UNDECIDED ? s : repeated().compare_separate_root(x);
-  }
-
-  void set_three_roots() { fast_.set_three_roots(); }
-  int compare_root(int index, const Halfway& x) {
-    const int s = fast_.compare_root(index, x);
-    if (s != exact::UNDECIDED) {
-      return s;
-    }
-    if (!three_roots_set_) {
-      integers().set_three_roots();
-      three_roots_set_ = true;
-    }
-    return integers_.compare_root(index, x);
-  }
-
-  // The imaginary part s of the pair from the discriminant, -4A^4 s^2 |r - t - is|^4, given the
-  // real root r, the real part t and a first guess: better than the guess when s is small beside
-  // |r - t|, where the guess, a difference of near squares, is mostly rounding.
-  double imaginary_part(double root, double real_part, double guess) {
-    long double ratio = 0;
-    if (!fast_.discriminant_ratio(ratio)) {
-      integers().discriminant_sign();
-      ratio = integers_.discriminant_ratio();
-    }
-    const long double distance = static_cast<long double>(root) - real_part;
-    long double square = static_cast<long double>(guess) * guess;
-    for (int step = 0; step < 3; ++step) {
-      const long double m = distance * distance + square;
-      square = ratio / (m * m);
-    }
-    return square > 0 && std::isfinite(square) ? static_cast<double>(std::sqrt(square)) : guess;
-  }
-
-  void set_complex_pair() { fast_.set_complex_pair(); }
-  int compare_real_root(const Halfway& x) {
-    const int s = fast_.compare_real_root(x);
-    return s != exact::UNDECIDED ? s : integers().compare_real_root(x);
-  }
-  int compare_real_part(const Halfway& x) {
-    const int s = fast_.compare_real_part(x);
-    return s != exact::UNDECIDED ? s : pair().compare_real_part(x);
-  }
-  int compare_imaginary_part(const Halfway& x) {
-    const int s = fast_.compare_imaginary_part(x);
-    return s != exact::UNDECIDED ? s : pair().compare_imaginary_part(x);
-  }
-
- private:
-  exact::IntegerCubic& repeated() {
-    if (!repeated_set_) {
-      integers().set_repeated_roots();
-      repeated_set_ = true;
-    }
-    return integers_;
-  }
-
-  exact::IntegerCubic& pair() {
-    if (!pair_set_) {
-      integers().set_complex_pair();
-      pair_set_ = true;
-    }
-    return integers_;
-  }
-
-  const std::array<DecimalNumber, 4>* coefficients_ = nullptr;
-  exact::FastCubic fast_;
-  exact::IntegerCubic integers_;
-  bool integers_set_ = false;
-  bool three_roots_set_ = false;
-  bool pair_set_ = false;
-  bool repeated_set_ = false;
-  bool fast_fractions_ = false;
-};
 
 Comparisons& comparisons() {
   static Comparisons kept;
