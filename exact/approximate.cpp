@@ -4,34 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
+
+#include "exact/seven_digits.hpp"
 
 namespace cubic::exact {
 
 namespace {
 
-// 10^k for k in [0, 27], exact in long double (5^27 < 2^64).
-constexpr std::array<long double, 28> POWERS_OF_TEN = [] {
-  std::array<long double, 28> powers{};
-  powers[0] = 1;
-  for (std::size_t k = 1; k < powers.size(); ++k) {
-    powers[k] = powers[k - 1] * 10;
-  }
-  return powers;
-}();
-
+// value 10^exponent, in steps of the table's largest power.
 long double times_power_of_ten(long double value, long exponent) {
-  while (exponent > 27) {
-    value *= POWERS_OF_TEN[27];
-    exponent -= 27;
+  for (; exponent > detail::POWERS; exponent -= detail::POWERS) {
+    value *= detail::power_of_ten(detail::POWERS);
   }
-  while (exponent < -27) {
-    value /= POWERS_OF_TEN[27];
-    exponent += 27;
+  for (; exponent < -detail::POWERS; exponent += detail::POWERS) {
+    value *= detail::power_of_ten(-detail::POWERS);
   }
-  return exponent >= 0 ? value * POWERS_OF_TEN[static_cast<std::size_t>(exponent)]
-                       : value / POWERS_OF_TEN[static_cast<std::size_t>(-exponent)];
+  return value * detail::power_of_ten(exponent);
 }
 
 long double polynomial(const std::array<long double, 4>& p, long double x) {
@@ -72,24 +61,12 @@ Shifted shifted(const std::array<long double, 4>& c) {
 
 }  // namespace
 
-long double approximate(const DecimalNumber& number) {
-  std::uint64_t leading = 0;
-  int taken = 0;
-  long dropped = 0;
-  for (const std::string_view part : {number.whole, number.fraction}) {
-    for (const char digit : part) {
-      if (taken == 19) {
-        ++dropped;
-      } else if (taken > 0 || digit != '0') {
-        leading = leading * 10 + static_cast<std::uint64_t>(digit - '0');
-        ++taken;
-      }
-    }
-  }
+long double rough_value(const SignificantDigits& digits) {
+  // The first 19 digits, and the power of ten of the last of them.
+  const long dropped = digits.count > 19 ? static_cast<long>(digits.count) - 19 : 0;
   const long double value =
-      times_power_of_ten(static_cast<long double>(leading),
-                         number.exponent - static_cast<long>(number.fraction.size()) + dropped);
-  return number.negative ? -value : value;
+      times_power_of_ten(static_cast<long double>(digits.leading), digits.scale + dropped);
+  return digits.negative ? -value : value;
 }
 
 std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {

@@ -9,11 +9,18 @@
 
 #include <cmath>
 
+#include "numbers/powers_of_ten.hpp"
+
 namespace cubic::exact {
 
 struct Bounded {
   double value = 0;
   double error = 0;
+
+  constexpr Bounded() = default;
+  constexpr Bounded(double value_, double error_) : value(value_), error(error_) {}
+  // A whole number, exact within 2^53 (the numbers the formulas name: 2, 3, 27 and the like).
+  constexpr explicit Bounded(long whole) : value(static_cast<double>(whole)) {}
 };
 
 namespace detail {
@@ -49,6 +56,26 @@ inline constexpr double UNDERFLOW = 0x1p-1072;
   return {value, detail::rounding(value, carried)};
 }
 
+[[gnu::always_inline]] inline Bounded operator*(long whole, Bounded x) {
+  return Bounded{whole} * x;
+}
+
+[[gnu::always_inline]] inline Bounded& operator*=(Bounded& x, Bounded y) {
+  return x = x * y;
+}
+
+// sum + x y and sum - x y, into sum (in place, as the whole numbers do it without a temporary).
+[[gnu::always_inline]] inline void add_product(Bounded& sum, Bounded x, Bounded y) {
+  sum = sum + x * y;
+}
+[[gnu::always_inline]] inline void subtract_product(Bounded& sum, Bounded x, Bounded y) {
+  sum = sum - x * y;
+}
+
+[[gnu::always_inline]] inline void set_whole(Bounded& x, long whole) {
+  x = Bounded{whole};
+}
+
 [[gnu::always_inline]] inline Bounded operator-(Bounded x) {
   return {-x.value, x.error};
 }
@@ -66,6 +93,16 @@ inline constexpr int UNDECIDED = 2;
     return x.value > 0 ? 1 : -1;
   }
   return UNDECIDED;
+}
+
+// x times 10^k for k >= 0: exact while the power and the product are (10^22 at most), bounded
+// beyond; past the double's range the value is infinite and every sign from it UNDECIDED.
+inline void scale_by_power_of_ten(Bounded& x, long k) {
+  constexpr long LARGEST = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
+  for (; k > LARGEST; k -= LARGEST) {
+    x *= Bounded{EXACT_DOUBLE_POWERS_OF_TEN[LARGEST], 0};
+  }
+  x *= Bounded{EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(k)], 0};
 }
 
 }  // namespace cubic::exact

@@ -1,91 +1,48 @@
-// The comparisons' routing: the double first try, then the whole numbers.
+// The comparisons' set-up: the coefficients' digits read once, for both number types.
 #include "exact/comparisons.hpp"
 
 #include <cmath>
 
 #include "exact/approximate.hpp"
-#include "exact/bounded.hpp"
 
 namespace cubic::exact {
 
 void Comparisons::set(const std::array<DecimalNumber, 4>& coefficients) {
-  coefficients_ = &coefficients;
-  fast_.set(coefficients);
-  integers_set_ = false;
-  three_roots_set_ = false;
-  pair_set_ = false;
-  repeated_set_ = false;
-  fast_fractions_ = false;
-}
-
-int Comparisons::discriminant_sign() {
-  const int s = fast_.discriminant_sign();
-  return s != UNDECIDED ? s : integers().discriminant_sign();
-}
-
-IntegerCubic& Comparisons::integers() {
-  if (!integers_set_) {
-    integers_.set(*coefficients_);
-    integers_set_ = true;
+  // The power of ten of the lowest non-zero digit of all four: every coefficient times its inverse
+  // is whole, and the smallest such factor keeps the numbers short.
+  bool any = false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    digits_[i] = significant_digits(coefficients[i]);
+    if (digits_[i].count != 0) {
+      lowest_ = any && lowest_ < digits_[i].scale ? lowest_ : digits_[i].scale;
+      any = true;
+    }
   }
-  return integers_;
+  doubles_.set(digits_, lowest_);
+  wholes_set_ = false;
 }
 
-std::array<long double, 4> Comparisons::approximations(
-    const std::array<DecimalNumber, 4>& coefficients) const {
-  if (fast_.usable()) {
-    return fast_.approximations();
+Equation<Whole>& Comparisons::wholes() {
+  if (!wholes_set_) {
+    wholes_.set(digits_, lowest_);
+    wholes_set_ = true;
   }
-  return {approximate(coefficients[0]), approximate(coefficients[1]), approximate(coefficients[2]),
-          approximate(coefficients[3])};
+  return wholes_;
 }
 
-bool Comparisons::set_repeated_roots() {
-  bool triple = false;
-  fast_fractions_ = fast_.set_repeated_roots(triple);
-  if (!fast_fractions_) {
-    triple = integers().set_repeated_roots();
-    repeated_set_ = true;
+std::array<long double, 4> Comparisons::approximations() const {
+  if (doubles_.usable()) {
+    return doubles_.values();
   }
-  return triple;
-}
-
-int Comparisons::compare_triple_root(const Halfway& x) {
-  const int s = fast_fractions_ ? fast_.compare_triple_root(x) : UNDECIDED;
-  return s != UNDECIDED ? s : repeated().compare_triple_root(x);
-}
-
-int Comparisons::compare_double_root(const Halfway& x) {
-  const int s = fast_fractions_ ? fast_.compare_double_root(x) : UNDECIDED;
-  return s != UNDECIDED ? s : repeated().compare_double_root(x);
-}
-
-int Comparisons::compare_separate_root(const Halfway& x) {
-  const int s = fast_fractions_ ? fast_.compare_separate_root(x) : UNDECIDED;
-  return s != UNDECIDED ? s : repeated().compare_separate_root(x);
-}
-
-void Comparisons::set_three_roots() {
-  fast_.set_three_roots();
-}
-
-int Comparisons::compare_root(int index, const Halfway& x) {
-  const int s = fast_.compare_root(index, x);
-  if (s != UNDECIDED) {
-    return s;
-  }
-  if (!three_roots_set_) {
-    integers().set_three_roots();
-    three_roots_set_ = true;
-  }
-  return integers_.compare_root(index, x);
+  return {rough_value(digits_[0]), rough_value(digits_[1]), rough_value(digits_[2]),
+          rough_value(digits_[3])};
 }
 
 double Comparisons::imaginary_part(double root, double real_part, double guess) {
   long double ratio = 0;
-  if (!fast_.discriminant_ratio(ratio)) {
-    integers().discriminant_sign();
-    ratio = integers_.discriminant_ratio();
+  if (!doubles_.discriminant_ratio(ratio)) {
+    wholes().discriminant_sign();
+    wholes_.discriminant_ratio(ratio);
   }
   const long double distance = static_cast<long double>(root) - real_part;
   long double square = static_cast<long double>(guess) * guess;
@@ -94,41 +51,6 @@ double Comparisons::imaginary_part(double root, double real_part, double guess) 
     square = ratio / (m * m);
   }
   return square > 0 && std::isfinite(square) ? static_cast<double>(std::sqrt(square)) : guess;
-}
-
-void Comparisons::set_complex_pair() {
-  fast_.set_complex_pair();
-}
-
-int Comparisons::compare_real_root(const Halfway& x) {
-  const int s = fast_.compare_real_root(x);
-  return s != UNDECIDED ? s : integers().compare_real_root(x);
-}
-
-int Comparisons::compare_real_part(const Halfway& x) {
-  const int s = fast_.compare_real_part(x);
-  return s != UNDECIDED ? s : pair().compare_real_part(x);
-}
-
-int Comparisons::compare_imaginary_part(const Halfway& x) {
-  const int s = fast_.compare_imaginary_part(x);
-  return s != UNDECIDED ? s : pair().compare_imaginary_part(x);
-}
-
-IntegerCubic& Comparisons::repeated() {
-  if (!repeated_set_) {
-    integers().set_repeated_roots();
-    repeated_set_ = true;
-  }
-  return integers_;
-}
-
-IntegerCubic& Comparisons::pair() {
-  if (!pair_set_) {
-    integers().set_complex_pair();
-    pair_set_ = true;
-  }
-  return integers_;
 }
 
 }  // namespace cubic::exact

@@ -1,12 +1,15 @@
-// The exact comparisons of the roots with points, each tried first with doubles and their error
-// bounds and, where those cannot tell, in whole numbers, which are made only then.
+// The exact comparisons of the roots with points: each a formula tried first in the doubles with
+// their error bounds and, where those cannot tell, in the whole numbers, which are set up only
+// then, once an equation.
 #pragma once
 
 #include <array>
 
-#include "exact/fast_cubic.hpp"
-#include "exact/integer_cubic.hpp"
+#include "exact/bounded.hpp"
+#include "exact/digits.hpp"
+#include "exact/equation.hpp"
 #include "exact/seven_digits.hpp"
+#include "exact/whole.hpp"
 #include "numbers/number_parse.hpp"
 
 namespace cubic::exact {
@@ -16,43 +19,59 @@ class Comparisons {
  public:
   void set(const std::array<DecimalNumber, 4>& coefficients);
 
-  int discriminant_sign();
+  int discriminant_sign() {
+    return decide([](auto& equation) { return equation.discriminant_sign(); });
+  }
 
   // The coefficients (scaled alike, which leaves the roots as they are) where the searches start.
-  std::array<long double, 4> approximations(const std::array<DecimalNumber, 4>& coefficients) const;
+  std::array<long double, 4> approximations() const;
 
   // A zero discriminant: whether the root is triple.
-  bool set_repeated_roots();
-  int compare_triple_root(const Halfway& x);
-  int compare_double_root(const Halfway& x);
-  int compare_separate_root(const Halfway& x);
+  bool set_repeated_roots() {
+    return decide([](auto& equation) { return equation.triple(); }) == 1;
+  }
+  int compare_triple_root(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_triple_root(x); });
+  }
+  int compare_double_root(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_double_root(x); });
+  }
+  int compare_separate_root(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_separate_root(x); });
+  }
 
-  void set_three_roots();
-  int compare_root(int index, const Halfway& x);
+  int compare_root(int index, const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_root(index, x); });
+  }
 
   // The imaginary part s of the pair from the discriminant, -4A^4 s^2 |r - t - is|^4, given the
   // real root r, the real part t and a first guess: better than the guess when s is small beside
   // |r - t|, where the guess, a difference of near squares, is mostly rounding.
   double imaginary_part(double root, double real_part, double guess);
 
-  void set_complex_pair();
-  int compare_real_root(const Halfway& x);
-  int compare_real_part(const Halfway& x);
-  int compare_imaginary_part(const Halfway& x);
+  int compare_real_root(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_real_root(x); });
+  }
+  int compare_real_part(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_real_part(x); });
+  }
+  int compare_imaginary_part(const Halfway& x) {
+    return decide([&](auto& equation) { return equation.compare_imaginary_part(x); });
+  }
 
  private:
-  IntegerCubic& integers();
-  IntegerCubic& repeated();
-  IntegerCubic& pair();
+  template <typename Formula>
+  int decide(Formula&& formula) {
+    const int s = formula(doubles_);
+    return s != UNDECIDED ? s : formula(wholes());
+  }
+  Equation<Whole>& wholes();
 
-  const std::array<DecimalNumber, 4>* coefficients_ = nullptr;
-  FastCubic fast_;
-  IntegerCubic integers_;
-  bool integers_set_ = false;
-  bool three_roots_set_ = false;
-  bool pair_set_ = false;
-  bool repeated_set_ = false;
-  bool fast_fractions_ = false;
+  std::array<SignificantDigits, 4> digits_;
+  long lowest_ = 0;
+  Equation<Bounded> doubles_;
+  Equation<Whole> wholes_;
+  bool wholes_set_ = false;
 };
 
 }  // namespace cubic::exact

@@ -63,7 +63,6 @@ void report_repeated(Console& console, Comparisons& cubic) {
 void report_three_separate(Console& console, Comparisons& cubic,
                            const std::array<long double, 4>& approximations) {
   console.write_text("three separate real roots:", Separator::EndLine);
-  cubic.set_three_roots();
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
   constexpr const char* LABELS[3] = {"x1=", "x2=", "x3="};
   for (int k = 0; k < 3; ++k) {
@@ -78,7 +77,6 @@ void report_three_separate(Console& console, Comparisons& cubic,
 void report_complex_pair(Console& console, Comparisons& cubic,
                          const std::array<long double, 4>& approximations) {
   console.write_text("1 real and 2 complex roots:", Separator::EndLine);
-  cubic.set_complex_pair();
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
   const SevenDigits root = exact::round_to_seven_digits(
       [&](const Halfway& x) { return cubic.compare_real_root(x); }, guesses[0]);
@@ -105,7 +103,7 @@ void solve_exactly_and_report(Console& console, const std::array<DecimalNumber, 
     report_repeated(console, cubic);
     return;
   }
-  const std::array<long double, 4> approximations = cubic.approximations(coefficients);
+  const std::array<long double, 4> approximations = cubic.approximations();
   if (discriminant > 0) {
     report_three_separate(console, cubic, approximations);
   } else {

@@ -14,7 +14,6 @@ namespace {
 // such division, and there the powers beyond 1E308 are infinite: a value that would need one gets
 // no start, as a value that is no positive number. Not when the program starts either, which the
 // default mode would pay for.
-constexpr int POWERS = 340;
 std::array<long double, 2 * POWERS + 1> make_powers_of_ten() {
   std::array<long double, 2 * POWERS + 1> powers{};
   powers[POWERS] = 1;
@@ -25,12 +24,12 @@ std::array<long double, 2 * POWERS + 1> make_powers_of_ten() {
   return powers;
 }
 
+}  // namespace
+
 long double power_of_ten(long k) {
   static const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = make_powers_of_ten();
   return POWERS_OF_TEN[static_cast<std::size_t>(k + POWERS)];
 }
-
-}  // namespace
 
 std::int64_t number_near(double approximation) {
   if (!(approximation > 0) || !std::isfinite(approximation)) {

@@ -60,6 +60,11 @@ inline Halfway halfway_above(std::int64_t number, bool negative) {
   return {negative, 2 * value.digits + 1, value.exponent - 6};
 }
 
+// 10^k for k in [-POWERS, POWERS], in long double, close to a few units of its last place (not
+// exact): for the approximations where searches start.
+inline constexpr long POWERS = 340;
+long double power_of_ten(long k);
+
 // The number of the seven-digit value nearest to a positive finite approximation; 0 (the value 1)
 // for anything else, from where the search below still finds the value, only later.
 std::int64_t number_near(double approximation);

@@ -21,16 +21,15 @@
 #include <cstdint>
 #include <system_error>
 
+#include "numbers/powers_of_ten.hpp"
+
 namespace cubic {
 
 namespace {
 
 using detail::NumberFault;
 
-constexpr double EXACT_POWERS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr long MAX_EXACT_POWER = 22;
+constexpr long MAX_EXACT_POWER = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
 constexpr std::uint64_t EXACT_DIGITS_LIMIT = std::uint64_t{1} << 53;
 constexpr std::size_t MAX_COUNTED_DIGITS = 19;  // more could overflow the 64-bit number N
 
@@ -74,7 +73,9 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
     return true;
   }
   const auto digits = static_cast<double>(n);  // exact: n < 2^53
-  const double v = power >= 0 ? digits * EXACT_POWERS[power] : digits / EXACT_POWERS[-power];
+  const double v = power >= 0
+                       ? digits * EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                       : digits / EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
   if ((std::bit_cast<std::uint64_t>(v) & BELOW_REAL) == HALFWAY) {
     return false;
   }

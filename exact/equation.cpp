@@ -1,0 +1,463 @@
+// The equation's formulas, each written once over its number type.
+//
+// Every comparison is the sign of a polynomial at a rational point x = num / den, taken as the
+// sign of c[n] num^n + c[n-1] num^(n-1) den + ... + c[0] den^n (den > 0): exact in the whole
+// numbers, and in the doubles decided only where the error bound allows, so the signs that the
+// doubles decide are those that the whole numbers would give.
+#include "exact/equation.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace cubic::exact {
+
+namespace {
+
+// More significant digits than a double's first try takes (the bound then grows past use), and
+// the largest spread of the coefficients' powers of ten that stays within a double's range.
+constexpr std::size_t MOST_DOUBLE_DIGITS = 19;
+constexpr long MOST_DOUBLE_SHIFT = 300;
+
+// Signs of a sequence with zeros skipped (Sturm's count): how often it changes.
+int sign_changes(const std::array<int, 4>& signs) {
+  int total = 0;
+  int previous = 0;
+  for (const int s : signs) {
+    if (s != 0) {
+      total += previous != 0 && s != previous ? 1 : 0;
+      previous = s;
+    }
+  }
+  return total;
+}
+
+// The halfway point +-odd 10^power / 2 as num / den, into p (whose storage the whole numbers
+// keep from one point to the next).
+template <typename Number>
+void set_point(Point<Number>& p, const Halfway& x) {
+  if (x.odd == 0) {
+    set_whole(p.num, 0);
+    set_whole(p.den, 1);
+    return;
+  }
+  set_whole(p.num, static_cast<long>(x.odd));
+  set_whole(p.den, 2);
+  if (x.power >= 0) {
+    scale_by_power_of_ten(p.num, x.power);
+  } else {
+    scale_by_power_of_ten(p.den, -x.power);
+  }
+  if (x.negative) {
+    p.num = -p.num;
+  }
+}
+
+// The sign of c[n] num^n + c[n-1] num^(n-1) den + ... + c[0] den^n, c[0] first, by Horner's
+// steps in place.
+template <typename Number, std::size_t N>
+int sign_at(const std::array<const Number*, N>& c, const Point<Number>& p, Horner<Number>& h) {
+  h.sum = *c[N - 1];
+  h.power = p.den;
+  for (std::size_t i = N - 1; i-- > 0;) {
+    h.sum *= p.num;
+    add_product(h.sum, *c[i], h.power);
+    if (i > 0) {
+      h.power *= p.den;
+    }
+  }
+  return sign(h.sum);
+}
+
+template <typename Number>
+void normalise(Fraction<Number>& f) {
+  if (sign(f.denominator) < 0) {
+    f.numerator = -f.numerator;
+    f.denominator = -f.denominator;
+  }
+}
+
+// sign(p / q - num / den) = sign(p den - num q).
+template <typename Number>
+int compare_fraction(const Fraction<Number>& value, const Halfway& x, Point<Number>& at,
+                     Number& difference) {
+  set_point(at, x);
+  difference = value.numerator * at.den;
+  subtract_product(difference, at.num, value.denominator);
+  return sign(difference);
+}
+
+// The halfway point as a double, within a relative 2^-48 (a few roundings of 2^-53 each).
+double as_double(const Halfway& x) {
+  constexpr long LARGEST = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
+  double value = static_cast<double>(x.odd) / 2;
+  long power = x.power;
+  for (; power > LARGEST; power -= LARGEST) {
+    value *= EXACT_DOUBLE_POWERS_OF_TEN[LARGEST];
+  }
+  for (; power < -LARGEST; power += LARGEST) {
+    value /= EXACT_DOUBLE_POWERS_OF_TEN[LARGEST];
+  }
+  value = power >= 0 ? value * EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                     : value / EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
+  return x.negative ? -value : value;
+}
+
+// The cubic at a double (a binary fraction, not a whole number: its error bound is made non-zero so
+// that no product counts as exact).
+int sign_at_double(const std::array<const Bounded*, 4>& c, double x) {
+  const Bounded point{x, 0x1p-1074};
+  return sign(((*c[3] * point + *c[2]) * point + *c[1]) * point + *c[0]);
+}
+
+// A coefficient's digits times 10^shift.
+bool to_number(const SignificantDigits& digits, long shift, Bounded& number, std::string&) {
+  if (digits.count > MOST_DOUBLE_DIGITS || shift > MOST_DOUBLE_SHIFT) {
+    return false;
+  }
+  const auto value = static_cast<double>(digits.leading);
+  // Converted exactly up to 2^53, else rounded once.
+  number = {value, digits.leading <= (std::uint64_t{1} << 53) ? 0 : value * detail::HALF_ULP};
+  scale_by_power_of_ten(number, shift);
+  number = digits.negative ? -number : number;
+  return true;
+}
+
+bool to_number(const SignificantDigits& digits, long shift, Whole& number, std::string& text) {
+  text.assign(digits.whole);
+  text.append(digits.fraction);
+  number.set_str(text, 10);
+  scale_by_power_of_ten(number, shift);
+  if (digits.negative) {
+    number = -number;
+  }
+  return true;
+}
+
+}  // namespace
+
+template <typename Number>
+bool Equation<Number>::set(const std::array<SignificantDigits, 4>& coefficients, long lowest) {
+  repeated_set_ = sturm_set_ = pair_set_ = false;
+  usable_ = false;
+  Number* const out[4] = {&a_, &b_, &c_, &d_};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (coefficients[i].count == 0) {
+      *out[i] = Number{0};
+    } else if (!to_number(coefficients[i], coefficients[i].scale - lowest, *out[i], text_)) {
+      return false;
+    }
+  }
+  sign_a_ = sign(a_);  // a != 0, and a whole number is never rounded to zero
+  usable_ = true;
+  return true;
+}
+
+template <>
+std::array<long double, 4> Equation<Bounded>::values() const {
+  return {a_.value, b_.value, c_.value, d_.value};
+}
+
+template <typename Number>
+int Equation<Number>::discriminant_sign() {
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  const Number b2 = b_ * b_;
+  const Number c2 = c_ * c_;
+  const Number ad = a_ * d_;
+  discriminant_ = 18 * (a_ * b_) * (c_ * d_) - 4 * (b2 * b_) * d_ + b2 * c2 - 4 * a_ * (c2 * c_) -
+                  27 * (ad * ad);
+  return sign(discriminant_);
+}
+
+template <>
+bool Equation<Bounded>::discriminant_ratio(long double& ratio) const {
+  if (!usable_ || !(discriminant_.error <= std::fabs(discriminant_.value) * 0x1p-30)) {
+    return false;
+  }
+  const long double a2 = static_cast<long double>(a_.value) * a_.value;
+  ratio = -static_cast<long double>(discriminant_.value) / (4 * a2 * a2);
+  return true;
+}
+
+template <>
+bool Equation<Whole>::discriminant_ratio(long double& ratio) const {
+  // Mantissas and binary exponents apart, as the numbers may lie beyond any floating type.
+  long delta_exponent = 0;
+  long a_exponent = 0;
+  const long double delta = mpz_get_d_2exp(&delta_exponent, discriminant_.get_mpz_t());
+  const long double a = mpz_get_d_2exp(&a_exponent, a_.get_mpz_t());
+  ratio =
+      std::ldexp(-delta / (4 * a * a * a * a), static_cast<int>(delta_exponent - 4 * a_exponent));
+  return true;
+}
+
+// ---- A zero discriminant ------------------------------------------------------------------------
+
+// With E = B^2 - 3AC: a triple root -B / 3A when E = 0; otherwise the double root
+// (9AD - BC) / 2E and the other (4ABC - 9A^2 D - B^3) / AE (from the double root being the root
+// of the remainder of P by P', and the sum of the roots being -B / A).
+template <typename Number>
+auto Equation<Number>::repeated() -> const Repeated& {
+  if (repeated_set_) {
+    return repeated_;
+  }
+  repeated_set_ = true;
+  Repeated& r = repeated_;
+  const auto& a = exactly(a_);
+  const auto& b = exactly(b_);
+  const auto& c = exactly(c_);
+  const auto& d = exactly(d_);
+  const Exact e = b * b - 3 * (a * c);
+  const int sign_e = sign(e);
+  r.triple = sign_e == UNDECIDED ? UNDECIDED : sign_e == 0 ? 1 : 0;
+  if (r.triple == 1) {
+    r.triple_root = {-b, 3 * a};
+    normalise(r.triple_root);
+  } else if (r.triple == 0) {
+    r.double_root = {9 * (a * d) - b * c, 2 * e};
+    r.separate_root = {4 * (a * (b * c)) - 9 * (a * (a * d)) - b * b * b, a * e};
+    normalise(r.double_root);
+    normalise(r.separate_root);
+  }
+  return r;
+}
+
+template <typename Number>
+int Equation<Number>::triple() {
+  return usable_ ? repeated().triple : UNDECIDED;
+}
+
+template <typename Number>
+int Equation<Number>::compare_triple_root(const Halfway& x) {
+  return usable_ && repeated().triple == 1
+             ? compare_fraction(repeated_.triple_root, x, kept_.exact_at, kept_.difference)
+             : UNDECIDED;
+}
+
+template <typename Number>
+int Equation<Number>::compare_double_root(const Halfway& x) {
+  return usable_ && repeated().triple == 0
+             ? compare_fraction(repeated_.double_root, x, kept_.exact_at, kept_.difference)
+             : UNDECIDED;
+}
+
+template <typename Number>
+int Equation<Number>::compare_separate_root(const Halfway& x) {
+  return usable_ && repeated().triple == 0
+             ? compare_fraction(repeated_.separate_root, x, kept_.exact_at, kept_.difference)
+             : UNDECIDED;
+}
+
+// ---- Three real roots ---------------------------------------------------------------------------
+
+template <typename Number>
+auto Equation<Number>::sturm() -> const Sturm& {
+  if (sturm_set_) {
+    return sturm_;
+  }
+  sturm_set_ = true;
+  Sturm& s = sturm_;
+  s.slope2 = 3 * a_;
+  s.slope1 = 2 * b_;
+  // The remainder of P by P', negated and multiplied by 9|A| > 0, as the Sturm sequence asks.
+  s.e = 2 * (b_ * b_) - 6 * (a_ * c_);
+  s.f = b_ * c_ - 9 * (a_ * d_);
+  if (sign_a_ < 0) {
+    s.e = -s.e;
+    s.f = -s.f;
+  }
+  // -P'(-f/e) e^2.
+  const Number last = -(s.slope2 * (s.f * s.f) - s.slope1 * (s.e * s.f) + c_ * (s.e * s.e));
+  const int sign_e = sign(s.e);
+  const int sign_f = sign(s.f);
+  s.sign_last = sign_e != 0 ? sign(last) : 0;
+  s.changes_below = UNDECIDED;
+  if (sign_e != UNDECIDED && s.sign_last != UNDECIDED && !(sign_e == 0 && sign_f == UNDECIDED)) {
+    // Far below the roots the sequence's signs are those of its leading terms at -infinity.
+    s.changes_below =
+        sign_changes({-sign_a_, sign_a_, sign_e != 0 ? -sign_e : sign_f, s.sign_last});
+  }
+  s.separated = false;
+  if constexpr (std::is_same_v<Number, Bounded>) {
+    // The critical points, roots of 3a x^2 + 2b x + c, from the doubles: t = -(b + sign(b)
+    // sqrt(b^2 - 3ac)) gives one as t / 3a and the other as c / t without cancellation.
+    const long double a = a_.value;
+    const long double b = b_.value;
+    const long double c = c_.value;
+    const long double disc = b * b - 3 * a * c;
+    const long double t = -(b + std::copysign(std::sqrt(disc), b));
+    if (disc > 0 && t != 0) {
+      const auto one = static_cast<double>(t / (3 * a));
+      const auto other = static_cast<double>(c / t);
+      s.separators[0] = one < other ? one : other;
+      s.separators[1] = one < other ? other : one;
+      const std::array<const Bounded*, 4> p = {&d_, &c_, &b_, &a_};
+      s.separated = std::isfinite(s.separators[0]) && std::isfinite(s.separators[1]) &&
+                    s.separators[0] < s.separators[1] &&
+                    sign_at_double(p, s.separators[0]) == sign_a_ &&
+                    sign_at_double(p, s.separators[1]) == -sign_a_;
+    }
+  }
+  return s;
+}
+
+// A point placed among the roots by the separators: by comparing it with them and, in the interval
+// of the root it is compared with, by the sign of P alone.
+template <>
+int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const {
+  // Which interval x lies in: below the first separator, between them, above the second.
+  const double at = as_double(x);
+  const double margin = std::fabs(at) * 0x1p-46;
+  int interval = 0;
+  for (const double separator : s.separators) {
+    if (at > separator + margin) {
+      ++interval;
+    } else if (!(at < separator - margin)) {
+      return UNDECIDED;
+    }
+  }
+  if (interval != index) {
+    return interval < index ? 1 : -1;
+  }
+  // P has the sign -sign(A), sign(A), -sign(A) left of the roots in their intervals.
+  Point<Bounded> point;
+  set_point(point, x);
+  Horner<Bounded> h;
+  const int p = sign_at(std::array<const Bounded*, 4>{&d_, &c_, &b_, &a_}, point, h);
+  if (p == UNDECIDED) {
+    return UNDECIDED;
+  }
+  const int left_of_root = index == 1 ? sign_a_ : -sign_a_;
+  return p == 0 ? 0 : p == left_of_root ? 1 : -1;
+}
+
+// The roots in (-infinity, x] number changes_below - changes(x) (Sturm's theorem, for P with
+// simple roots); x itself is one when P(x) = 0.
+template <typename Number>
+int Equation<Number>::compare_root(int index, const Halfway& x) {
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  const Sturm& s = sturm();
+  if constexpr (std::is_same_v<Number, Bounded>) {
+    if (s.separated) {
+      const int placed = place_by_separators(s, index, x);
+      if (placed != UNDECIDED) {
+        return placed;
+      }
+    }
+  }
+  if (s.changes_below == UNDECIDED) {
+    return UNDECIDED;
+  }
+  Kept& k = kept_;
+  set_point(k.at, x);
+  const int at_cubic = sign_at(std::array<const Number*, 4>{&d_, &c_, &b_, &a_}, k.at, k.horner);
+  const int at_slope =
+      sign_at(std::array<const Number*, 3>{&c_, &s.slope1, &s.slope2}, k.at, k.horner);
+  const int at_line = sign_at(std::array<const Number*, 2>{&s.f, &s.e}, k.at, k.horner);
+  if (at_cubic == UNDECIDED || at_slope == UNDECIDED || at_line == UNDECIDED) {
+    return UNDECIDED;
+  }
+  const int up_to = s.changes_below - sign_changes({at_cubic, at_slope, at_line, s.sign_last});
+  return detail::root_beside(index, up_to, at_cubic == 0);
+}
+
+// ---- One real root and a complex pair -----------------------------------------------------------
+
+template <typename Number>
+auto Equation<Number>::pair() -> const Pair& {
+  if (pair_set_) {
+    return pair_;
+  }
+  pair_set_ = true;
+  Pair& q = pair_;
+  const Number a2 = a_ * a_;
+  const Number b2 = b_ * b_;
+  q.nine_a2 = 9 * a2;
+  q.r3 = 8 * a2;
+  q.r2 = 8 * (a_ * b_);
+  q.r1 = 2 * (b2 + a_ * c_);
+  q.r0 = b_ * c_ - a_ * d_;
+  q.k = 9 * (a_ * c_) - 3 * b2;
+  q.g = 2 * (b2 * b_) - 9 * (a_ * b_ * c_) + 27 * (a2 * d_);
+  q.g2_27 = 27 * (q.g * q.g);
+  q.sign_g = sign(q.g);
+  return q;
+}
+
+// The one real root: P changes its sign there from -sign(A) to sign(A).
+template <typename Number>
+int Equation<Number>::compare_real_root(const Halfway& x) {
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  Kept& k = kept_;
+  set_point(k.at, x);
+  const int s = sign_at(std::array<const Number*, 4>{&d_, &c_, &b_, &a_}, k.at, k.horner);
+  return s == UNDECIDED ? UNDECIDED : -s * sign_a_;
+}
+
+// x = -B/A - 2t maps the pair's real part t onto the real root (the three roots add up to -B/A),
+// so t is the one real root of -A P(-B/A - 2t) = 8A^2 t^3 + 8AB t^2 + 2(B^2 + AC) t + BC - AD,
+// whose leading coefficient is positive.
+template <typename Number>
+int Equation<Number>::compare_real_part(const Halfway& x) {
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  const Pair& q = pair();
+  Kept& k = kept_;
+  set_point(k.at, x);
+  const int s = sign_at(std::array<const Number*, 4>{&q.r0, &q.r1, &q.r2, &q.r3}, k.at, k.horner);
+  return s == UNDECIDED ? UNDECIDED : -s;
+}
+
+// In the shifted form y^3 + p y + q = 0 (x = y - B/3A) the roots are rho and -rho/2 +- i s with
+// s^2 = p + 3 rho^2 / 4 and rho (rho^2 / 4 + s^2) = q; eliminating rho, w = s^2 solves
+// 4 (w - p)(4w - p)^2 = 27 q^2, which with W = 9A^2 w, 9A^2 p = K and 27 A^3 q = G reads
+// 4 (W - K)(4W - K)^2 = 27 G^2. For w >= 0 its left side minus the right is negative below the
+// root and increasing above it, except that for q = 0 (G = 0) it also vanishes at w = p/4; then
+// s^2 = p, that is W = K, is used instead.
+template <typename Number>
+int Equation<Number>::compare_imaginary_part(const Halfway& x) {
+  if (x.odd == 0 || x.negative) {
+    return 1;  // s > 0
+  }
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  const Pair& q = pair();
+  if (q.sign_g == UNDECIDED) {
+    return UNDECIDED;
+  }
+  Kept& k = kept_;
+  set_point(k.at, x);
+  k.w = q.nine_a2 * (k.at.num * k.at.num);  // W den^2
+  k.den2 = k.at.den * k.at.den;
+  k.below = k.w;
+  subtract_product(k.below, q.k, k.den2);  // (W - K) den^2
+  int s = 0;
+  if (q.sign_g == 0) {
+    s = sign(k.below);
+  } else {
+    // 4 (W - K)(4W - K)^2 den^6 - 27 G^2 den^6.
+    k.above = 4 * k.w;
+    subtract_product(k.above, q.k, k.den2);  // (4W - K) den^2
+    k.above = k.above * k.above;
+    k.above = k.above * k.below;
+    k.above = 4 * k.above;
+    k.w = k.den2 * k.den2;
+    k.w = k.w * k.den2;  // den^6
+    subtract_product(k.above, q.g2_27, k.w);
+    s = sign(k.above);
+  }
+  return s == UNDECIDED ? UNDECIDED : -s;
+}
+
+template class Equation<Bounded>;
+template class Equation<Whole>;
+
+}  // namespace cubic::exact
