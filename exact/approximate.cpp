@@ -80,11 +80,36 @@ std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
   // steps below recover what that loses.
   const double theta = std::acos(static_cast<double>(cosine)) / 3;
   constexpr double THIRD_TURN = 2 * std::numbers::pi / 3;
-  std::array<double, 3> roots{};
-  for (int k = 0; k < 3; ++k) {
-    const long double y = m * std::cos(theta - THIRD_TURN * k);
-    roots[static_cast<std::size_t>(k)] = static_cast<double>(polish(s.monic, y - s.shift));
+  std::array<long double, 3> x{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const long double y = m * std::cos(theta - THIRD_TURN * static_cast<double>(k));
+    x[k] = polish(s.monic, y - s.shift);
   }
+  // A root far smaller than the largest keeps none of its digits in y - shift (nor, near the
+  // ends of the arc cosine, in theta), and Newton's steps from there may land on its neighbour:
+  // the two others also follow from the largest, r, as the roots of t^2 - S t + P with P = -d / r
+  // and S = (k - P) / r (Vieta's formulas for the monic x^3 + b x^2 + k x + d), and each of the
+  // two is kept from whichever way leaves the cubic smaller there.
+  std::sort(x.begin(), x.end(),
+            [](long double u, long double v) { return std::fabs(u) > std::fabs(v); });
+  if (x[0] != 0) {
+    const long double product = -s.monic[3] / x[0];
+    const long double sum = (s.monic[2] - product) / x[0];
+    const long double disc = sum * sum - 4 * product;
+    const long double t = (sum + std::copysign(std::sqrt(std::max(disc, 0.0L)), sum)) / 2;
+    if (t != 0 && std::isfinite(t)) {
+      std::array<long double, 2> vieta = {polish(s.monic, t), polish(s.monic, product / t)};
+      std::sort(vieta.begin(), vieta.end());
+      std::sort(x.begin() + 1, x.end());
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (std::fabs(polynomial(s.monic, vieta[k])) < std::fabs(polynomial(s.monic, x[k + 1]))) {
+          x[k + 1] = vieta[k];
+        }
+      }
+    }
+  }
+  std::array<double, 3> roots = {static_cast<double>(x[0]), static_cast<double>(x[1]),
+                                 static_cast<double>(x[2])};
   std::sort(roots.begin(), roots.end());
   return roots;
 }

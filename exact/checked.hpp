@@ -55,6 +55,12 @@ class Checked {
     x = Checked{whole};
   }
 
+  // Where it fits, the nearest long double, or near it.
+  friend bool to_long_double(Checked x, long double& value) {
+    value = static_cast<long double>(x.value_);
+    return x.fits_;
+  }
+
   friend int sign(Checked x) {
     return !x.fits_ ? UNDECIDED : (x.value_ > 0) - (x.value_ < 0);
   }

@@ -38,6 +38,14 @@ std::array<long double, 4> Comparisons::approximations() const {
           rough_value(digits_[3])};
 }
 
+std::array<double, 2> Comparisons::repeated_root_guesses() {
+  std::array<double, 2> guesses{};
+  if (!doubles_.repeated_root_guesses(guesses)) {
+    wholes().repeated_root_guesses(guesses);
+  }
+  return guesses;
+}
+
 double Comparisons::imaginary_part(double root, double real_part, double guess) {
   long double ratio = 0;
   if (!doubles_.discriminant_ratio(ratio)) {

@@ -30,6 +30,8 @@ class Comparisons {
   bool set_repeated_roots() {
     return decide([](auto& equation) { return equation.triple(); }) == 1;
   }
+  // The triple or double root, then the separate one, roughly, where their searches start.
+  std::array<double, 2> repeated_root_guesses();
   int compare_triple_root(const Halfway& x) {
     return decide([&](auto& equation) { return equation.compare_triple_root(x); });
   }

@@ -138,7 +138,7 @@ bool to_number(const SignificantDigits& digits, long shift, Whole& number, std::
 
 template <typename Number>
 bool Equation<Number>::set(const std::array<SignificantDigits, 4>& coefficients, long lowest) {
-  repeated_set_ = sturm_set_ = pair_set_ = false;
+  discriminant_set_ = repeated_set_ = sturm_set_ = pair_set_ = false;
   usable_ = false;
   Number* const out[4] = {&a_, &b_, &c_, &d_};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -163,6 +163,10 @@ int Equation<Number>::discriminant_sign() {
   if (!usable_) {
     return UNDECIDED;
   }
+  if (discriminant_set_) {
+    return sign(discriminant_);
+  }
+  discriminant_set_ = true;
   const Number b2 = b_ * b_;
   const Number c2 = c_ * c_;
   const Number ad = a_ * d_;
@@ -248,6 +252,41 @@ int Equation<Number>::compare_separate_root(const Halfway& x) {
   return usable_ && repeated().triple == 0
              ? compare_fraction(repeated_.separate_root, x, kept_.exact_at, kept_.difference)
              : UNDECIDED;
+}
+
+namespace {
+
+bool quotient(const Fraction<Checked>& f, double& value) {
+  long double numerator = 0;
+  long double denominator = 0;
+  if (!to_long_double(f.numerator, numerator) || !to_long_double(f.denominator, denominator)) {
+    return false;
+  }
+  value = static_cast<double>(numerator / denominator);
+  return true;
+}
+
+bool quotient(const Fraction<Whole>& f, double& value) {
+  long numerator_exponent = 0;
+  long denominator_exponent = 0;
+  const long double numerator = mantissa(f.numerator, numerator_exponent);
+  const long double denominator = mantissa(f.denominator, denominator_exponent);
+  value = static_cast<double>(std::ldexp(
+      numerator / denominator, static_cast<int>(numerator_exponent - denominator_exponent)));
+  return true;
+}
+
+}  // namespace
+
+template <typename Number>
+bool Equation<Number>::repeated_root_guesses(std::array<double, 2>& guesses) {
+  const int kind = triple();
+  if (kind == 1) {
+    return quotient(repeated_.triple_root, guesses[0]) &&
+           quotient(repeated_.triple_root, guesses[1]);
+  }
+  return kind == 0 && quotient(repeated_.double_root, guesses[0]) &&
+         quotient(repeated_.separate_root, guesses[1]);
 }
 
 // ---- Three real roots ---------------------------------------------------------------------------
@@ -383,8 +422,14 @@ auto Equation<Number>::pair() -> const Pair& {
   q.r0 = b_ * c_ - a_ * d_;
   q.k = 9 * (a_ * c_) - 3 * b2;
   q.g = 2 * (b2 * b_) - 9 * (a_ * b_ * c_) + 27 * (a2 * d_);
-  q.g2_27 = 27 * (q.g * q.g);
   q.sign_g = sign(q.g);
+  discriminant_sign();
+  q.w0 = 729 * (a2 * discriminant_);
+  q.w1 = 36 * (q.k * q.k);
+  q.w2 = -96 * q.k;
+  q.w3 = Number{64};
+  q.minus_k = -q.k;
+  q.one = Number{1};
   return q;
 }
 
@@ -418,9 +463,12 @@ int Equation<Number>::compare_real_part(const Halfway& x) {
 // In the shifted form y^3 + p y + q = 0 (x = y - B/3A) the roots are rho and -rho/2 +- i s with
 // s^2 = p + 3 rho^2 / 4 and rho (rho^2 / 4 + s^2) = q; eliminating rho, w = s^2 solves
 // 4 (w - p)(4w - p)^2 = 27 q^2, which with W = 9A^2 w, 9A^2 p = K and 27 A^3 q = G reads
-// 4 (W - K)(4W - K)^2 = 27 G^2. For w >= 0 its left side minus the right is negative below the
-// root and increasing above it, except that for q = 0 (G = 0) it also vanishes at w = p/4; then
-// s^2 = p, that is W = K, is used instead.
+// 4 (W - K)(4W - K)^2 - 27 G^2 = 0. For w >= 0 its left side is negative below the root and
+// increasing above it, except that for q = 0 (G = 0) it also vanishes at w = p/4; then s^2 = p,
+// that is W = K, is used instead. Expanded, the left side is 64 W^3 - 96 K W^2 + 36 K^2 W + 729
+// A^2 times the discriminant (-4K^3 - 27G^2 = 729 A^2 discriminant): with the discriminant taken
+// whole, the doubles keep their digits where K^3 and G^2 nearly cancel, as they do for a pair
+// small beside the real root.
 template <typename Number>
 int Equation<Number>::compare_imaginary_part(const Halfway& x) {
   if (x.odd == 0 || x.negative) {
@@ -433,27 +481,15 @@ int Equation<Number>::compare_imaginary_part(const Halfway& x) {
   if (q.sign_g == UNDECIDED) {
     return UNDECIDED;
   }
+  // At W = 9A^2 x^2, as w / den^2 with w = 9A^2 num^2.
   Kept& k = kept_;
   set_point(k.at, x);
-  k.w = q.nine_a2 * (k.at.num * k.at.num);  // W den^2
-  k.den2 = k.at.den * k.at.den;
-  k.below = k.w;
-  subtract_product(k.below, q.k, k.den2);  // (W - K) den^2
-  int s = 0;
-  if (q.sign_g == 0) {
-    s = sign(k.below);
-  } else {
-    // 4 (W - K)(4W - K)^2 den^6 - 27 G^2 den^6.
-    k.above = 4 * k.w;
-    subtract_product(k.above, q.k, k.den2);  // (4W - K) den^2
-    k.above = k.above * k.above;
-    k.above = k.above * k.below;
-    k.above = 4 * k.above;
-    k.w = k.den2 * k.den2;
-    k.w = k.w * k.den2;  // den^6
-    subtract_product(k.above, q.g2_27, k.w);
-    s = sign(k.above);
-  }
+  k.w.num = q.nine_a2 * (k.at.num * k.at.num);
+  k.w.den = k.at.den * k.at.den;
+  const int s =
+      q.sign_g == 0
+          ? sign_at(std::array<const Number*, 2>{&q.minus_k, &q.one}, k.w, k.horner)
+          : sign_at(std::array<const Number*, 4>{&q.w0, &q.w1, &q.w2, &q.w3}, k.w, k.horner);
   return s == UNDECIDED ? UNDECIDED : -s;
 }
 

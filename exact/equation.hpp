@@ -72,6 +72,9 @@ class Equation {
   int compare_triple_root(const Halfway& x);
   int compare_double_root(const Halfway& x);
   int compare_separate_root(const Halfway& x);
+  // The triple or double root, then the separate one, roughly, where the searches start; false
+  // when this number type cannot tell.
+  bool repeated_root_guesses(std::array<double, 2>& guesses);
 
   // ---- A positive discriminant: three simple real roots, told apart by counting with the Sturm
   // sequence how many lie below a point. The sign of root `index` (0 the smallest) minus x.
@@ -103,7 +106,8 @@ class Equation {
     // W = 9 A^2 s^2, its imaginary part s solves 4 (W - K)(4W - K)^2 = 27 G^2, with
     // K = 9AC - 3B^2 and G = 2B^3 - 9ABC + 27A^2 D, where W increases through the one root.
     Number r3, r2, r1, r0, k, g, nine_a2;
-    Number g2_27;  // 27 G^2, which every comparison of s takes
+    // 64 W^3 - 96 K W^2 + 36 K^2 W + 729 A^2 discriminant, and W - K for G = 0.
+    Number w0, w1, w2, w3, minus_k, one;
     int sign_g = UNDECIDED;
   };
 
@@ -112,7 +116,7 @@ class Equation {
   struct Kept {
     Point<Number> at;
     Horner<Number> horner;
-    Number w, den2, below, above;
+    Point<Number> w;  // W at the point
     Point<Exact> exact_at;
     Exact difference;
   };
@@ -126,7 +130,7 @@ class Equation {
   int sign_a_ = 0;
   bool usable_ = false;
   // Each stage is made on first use, once an equation.
-  bool repeated_set_ = false, sturm_set_ = false, pair_set_ = false;
+  bool discriminant_set_ = false, repeated_set_ = false, sturm_set_ = false, pair_set_ = false;
   Repeated repeated_;
   Sturm sturm_;
   Pair pair_;

@@ -40,20 +40,22 @@ Comparisons& comparisons() {
 
 // A zero discriminant: the roots are fractions of the coefficients.
 void report_repeated(Console& console, Comparisons& cubic) {
-  if (cubic.set_repeated_roots()) {
+  const bool triple = cubic.set_repeated_roots();
+  const std::array<double, 2> guesses = cubic.repeated_root_guesses();
+  if (triple) {
     console.write_text("three identical real roots:", Separator::EndLine);
     console.write_text("x1=x2=x3=", Separator::Adjacent);
     write_value(console,
                 exact::round_to_seven_digits(
-                    [&](const Halfway& x) { return cubic.compare_triple_root(x); }, 0),
+                    [&](const Halfway& x) { return cubic.compare_triple_root(x); }, guesses[0]),
                 Separator::EndLine);
     return;
   }
   console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
   const SevenDigits separate = exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, 0);
+      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, guesses[1]);
   const SevenDigits twice = exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_double_root(x); }, 0);
+      [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0]);
   console.write_text("x1=", Separator::Adjacent);
   write_value(console, separate, Separator::NextZone);
   console.write_text("x2=x3=", Separator::Adjacent);

@@ -19,6 +19,11 @@ inline void subtract_product(Whole& sum, const Whole& x, const Whole& y) {
   mpz_submul(sum.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
 }
 
+// A mantissa in [0.5, 1) and a power of two apart, as the number may lie beyond any floating type.
+inline long double mantissa(const Whole& x, long& exponent) {
+  return mpz_get_d_2exp(&exponent, x.get_mpz_t());
+}
+
 inline void set_whole(Whole& x, long whole) {
   x = whole;
 }
