@@ -51,8 +51,8 @@ inline constexpr double UNDERFLOW = 0x1p-1072;
 
 [[gnu::always_inline]] inline Bounded operator*(Bounded x, Bounded y) {
   const double value = x.value * y.value;
-  const double carried =
-      std::fabs(x.value) * y.error + std::fabs(y.value) * x.error + x.error * y.error;
+  // |x| ey + |y| ex + ex ey, with one product fewer.
+  const double carried = std::fabs(x.value) * y.error + (std::fabs(y.value) + y.error) * x.error;
   return {value, detail::rounding(value, carried)};
 }
 
@@ -97,10 +97,12 @@ inline constexpr int UNDECIDED = 2;
 
 // x times 10^k for k >= 0: exact while the power and the product are (10^22 at most), bounded
 // beyond; past the double's range the value is infinite and every sign from it UNDECIDED.
-inline void scale_by_power_of_ten(Bounded& x, long k) {
+[[gnu::always_inline]] inline void scale_by_power_of_ten(Bounded& x, long k) {
   constexpr long LARGEST = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
-  for (; k > LARGEST; k -= LARGEST) {
-    x *= Bounded{EXACT_DOUBLE_POWERS_OF_TEN[LARGEST], 0};
+  if (k > LARGEST) [[unlikely]] {
+    for (; k > LARGEST; k -= LARGEST) {
+      x *= Bounded{EXACT_DOUBLE_POWERS_OF_TEN[LARGEST], 0};
+    }
   }
   x *= Bounded{EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(k)], 0};
 }

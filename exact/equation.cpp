@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "exact/polynomial.hpp"
+
 namespace cubic::exact {
+
+using detail::set_point;
+using detail::sign_at;
 
 namespace {
 
@@ -18,56 +23,6 @@ namespace {
 // the largest spread of the coefficients' powers of ten that stays within a double's range.
 constexpr std::size_t MOST_DOUBLE_DIGITS = 19;
 constexpr long MOST_DOUBLE_SHIFT = 300;
-
-// Signs of a sequence with zeros skipped (Sturm's count): how often it changes.
-int sign_changes(const std::array<int, 4>& signs) {
-  int total = 0;
-  int previous = 0;
-  for (const int s : signs) {
-    if (s != 0) {
-      total += previous != 0 && s != previous ? 1 : 0;
-      previous = s;
-    }
-  }
-  return total;
-}
-
-// The halfway point +-odd 10^power / 2 as num / den, into p (whose storage the whole numbers
-// keep from one point to the next).
-template <typename Number>
-void set_point(Point<Number>& p, const Halfway& x) {
-  if (x.odd == 0) {
-    set_whole(p.num, 0);
-    set_whole(p.den, 1);
-    return;
-  }
-  set_whole(p.num, static_cast<long>(x.odd));
-  set_whole(p.den, 2);
-  if (x.power >= 0) {
-    scale_by_power_of_ten(p.num, x.power);
-  } else {
-    scale_by_power_of_ten(p.den, -x.power);
-  }
-  if (x.negative) {
-    p.num = -p.num;
-  }
-}
-
-// The sign of c[n] num^n + c[n-1] num^(n-1) den + ... + c[0] den^n, c[0] first, by Horner's
-// steps in place.
-template <typename Number, std::size_t N>
-int sign_at(const std::array<const Number*, N>& c, const Point<Number>& p, Horner<Number>& h) {
-  h.sum = *c[N - 1];
-  h.power = p.den;
-  for (std::size_t i = N - 1; i-- > 0;) {
-    h.sum *= p.num;
-    add_product(h.sum, *c[i], h.power);
-    if (i > 0) {
-      h.power *= p.den;
-    }
-  }
-  return sign(h.sum);
-}
 
 template <typename Number>
 void normalise(Fraction<Number>& f) {
@@ -85,29 +40,6 @@ int compare_fraction(const Fraction<Number>& value, const Halfway& x, Point<Numb
   difference = value.numerator * at.den;
   subtract_product(difference, at.num, value.denominator);
   return sign(difference);
-}
-
-// The halfway point as a double, within a relative 2^-48 (a few roundings of 2^-53 each).
-double as_double(const Halfway& x) {
-  constexpr long LARGEST = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
-  double value = static_cast<double>(x.odd) / 2;
-  long power = x.power;
-  for (; power > LARGEST; power -= LARGEST) {
-    value *= EXACT_DOUBLE_POWERS_OF_TEN[LARGEST];
-  }
-  for (; power < -LARGEST; power += LARGEST) {
-    value /= EXACT_DOUBLE_POWERS_OF_TEN[LARGEST];
-  }
-  value = power >= 0 ? value * EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(power)]
-                     : value / EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
-  return x.negative ? -value : value;
-}
-
-// The cubic at a double (a binary fraction, not a whole number: its error bound is made non-zero so
-// that no product counts as exact).
-int sign_at_double(const std::array<const Bounded*, 4>& c, double x) {
-  const Bounded point{x, 0x1p-1074};
-  return sign(((*c[3] * point + *c[2]) * point + *c[1]) * point + *c[0]);
 }
 
 // A coefficient's digits times 10^shift.
@@ -287,121 +219,6 @@ bool Equation<Number>::repeated_root_guesses(std::array<double, 2>& guesses) {
   }
   return kind == 0 && quotient(repeated_.double_root, guesses[0]) &&
          quotient(repeated_.separate_root, guesses[1]);
-}
-
-// ---- Three real roots ---------------------------------------------------------------------------
-
-template <typename Number>
-auto Equation<Number>::sturm() -> const Sturm& {
-  if (sturm_set_) {
-    return sturm_;
-  }
-  sturm_set_ = true;
-  Sturm& s = sturm_;
-  s.slope2 = 3 * a_;
-  s.slope1 = 2 * b_;
-  // The remainder of P by P', negated and multiplied by 9|A| > 0, as the Sturm sequence asks.
-  s.e = 2 * (b_ * b_) - 6 * (a_ * c_);
-  s.f = b_ * c_ - 9 * (a_ * d_);
-  if (sign_a_ < 0) {
-    s.e = -s.e;
-    s.f = -s.f;
-  }
-  // -P'(-f/e) e^2.
-  const Number last = -(s.slope2 * (s.f * s.f) - s.slope1 * (s.e * s.f) + c_ * (s.e * s.e));
-  const int sign_e = sign(s.e);
-  const int sign_f = sign(s.f);
-  s.sign_last = sign_e != 0 ? sign(last) : 0;
-  s.changes_below = UNDECIDED;
-  if (sign_e != UNDECIDED && s.sign_last != UNDECIDED && !(sign_e == 0 && sign_f == UNDECIDED)) {
-    // Far below the roots the sequence's signs are those of its leading terms at -infinity.
-    s.changes_below =
-        sign_changes({-sign_a_, sign_a_, sign_e != 0 ? -sign_e : sign_f, s.sign_last});
-  }
-  s.separated = false;
-  if constexpr (std::is_same_v<Number, Bounded>) {
-    // The critical points, roots of 3a x^2 + 2b x + c, from the doubles: t = -(b + sign(b)
-    // sqrt(b^2 - 3ac)) gives one as t / 3a and the other as c / t without cancellation.
-    const long double a = a_.value;
-    const long double b = b_.value;
-    const long double c = c_.value;
-    const long double disc = b * b - 3 * a * c;
-    const long double t = -(b + std::copysign(std::sqrt(disc), b));
-    if (disc > 0 && t != 0) {
-      const auto one = static_cast<double>(t / (3 * a));
-      const auto other = static_cast<double>(c / t);
-      s.separators[0] = one < other ? one : other;
-      s.separators[1] = one < other ? other : one;
-      const std::array<const Bounded*, 4> p = {&d_, &c_, &b_, &a_};
-      s.separated = std::isfinite(s.separators[0]) && std::isfinite(s.separators[1]) &&
-                    s.separators[0] < s.separators[1] &&
-                    sign_at_double(p, s.separators[0]) == sign_a_ &&
-                    sign_at_double(p, s.separators[1]) == -sign_a_;
-    }
-  }
-  return s;
-}
-
-// A point placed among the roots by the separators: by comparing it with them and, in the interval
-// of the root it is compared with, by the sign of P alone.
-template <>
-int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const {
-  // Which interval x lies in: below the first separator, between them, above the second.
-  const double at = as_double(x);
-  const double margin = std::fabs(at) * 0x1p-46;
-  int interval = 0;
-  for (const double separator : s.separators) {
-    if (at > separator + margin) {
-      ++interval;
-    } else if (!(at < separator - margin)) {
-      return UNDECIDED;
-    }
-  }
-  if (interval != index) {
-    return interval < index ? 1 : -1;
-  }
-  // P has the sign -sign(A), sign(A), -sign(A) left of the roots in their intervals.
-  Point<Bounded> point;
-  set_point(point, x);
-  Horner<Bounded> h;
-  const int p = sign_at(std::array<const Bounded*, 4>{&d_, &c_, &b_, &a_}, point, h);
-  if (p == UNDECIDED) {
-    return UNDECIDED;
-  }
-  const int left_of_root = index == 1 ? sign_a_ : -sign_a_;
-  return p == 0 ? 0 : p == left_of_root ? 1 : -1;
-}
-
-// The roots in (-infinity, x] number changes_below - changes(x) (Sturm's theorem, for P with
-// simple roots); x itself is one when P(x) = 0.
-template <typename Number>
-int Equation<Number>::compare_root(int index, const Halfway& x) {
-  if (!usable_) {
-    return UNDECIDED;
-  }
-  const Sturm& s = sturm();
-  if constexpr (std::is_same_v<Number, Bounded>) {
-    if (s.separated) {
-      const int placed = place_by_separators(s, index, x);
-      if (placed != UNDECIDED) {
-        return placed;
-      }
-    }
-  }
-  if (s.changes_below == UNDECIDED) {
-    return UNDECIDED;
-  }
-  Kept& k = kept_;
-  set_point(k.at, x);
-  const int at_cubic = sign_at(std::array<const Number*, 4>{&d_, &c_, &b_, &a_}, k.at, k.horner);
-  const int at_slope =
-      sign_at(std::array<const Number*, 3>{&c_, &s.slope1, &s.slope2}, k.at, k.horner);
-  const int at_line = sign_at(std::array<const Number*, 2>{&s.f, &s.e}, k.at, k.horner);
-  if (at_cubic == UNDECIDED || at_slope == UNDECIDED || at_line == UNDECIDED) {
-    return UNDECIDED;
-  }
-  const int up_to = s.changes_below - sign_changes({at_cubic, at_slope, at_line, s.sign_last});
-  return detail::root_beside(index, up_to, at_cubic == 0);
 }
 
 // ---- One real root and a complex pair -----------------------------------------------------------

@@ -6,11 +6,11 @@
 // rounding is the value whose two halfway points enclose the root, and a root exactly on one (a
 // rational root) goes to the neighbour with the even last digit.
 //
-// Each comparison is the sign of a polynomial in the scaled coefficients at a rational point. It
-// is taken first in double precision with an error bound (fast_cubic.cpp), which decides nearly
-// all of them in a few dozen operations, and only otherwise in GMP's whole numbers
-// (integer_cubic.cpp), which always decide: on a varied session the whole numbers alone took
-// about twice as long. The approximations where the searches start (approximate.cpp) only save
+// Each comparison is the sign of a polynomial in the scaled coefficients at a rational point, each
+// formula written once over its number type (equation.cpp). It is taken first in double precision
+// with an error bound, which decides nearly all of them in a few dozen operations, and only
+// otherwise in GMP's whole numbers, which always decide (comparisons.hpp): on a varied session the
+// whole numbers alone took about twice as long. The approximations where the searches start (approximate.cpp) only save
 // comparisons.
 #include "exact/exact.hpp"
 
