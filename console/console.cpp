@@ -106,11 +106,15 @@ Console::~Console() {
 
 // Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
 // varying size follows (a copy whose size is known only at run time is a call of the C library).
-void Console::write_number(Real value, Separator separator) {
+void Console::write_number(const PrintedNumber& value, Separator separator) {
+  if (!value.is_short()) {
+    write_text(format_printed(value), separator);  // many digits: rare, and long beside a copy
+    return;
+  }
   const std::size_t column = column_;
   std::size_t length = 0;
   output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
-    length = detail::format_number(value, at);
+    length = detail::format_short(value, at);
     return length;
   });
   end_item(column + length, separator);

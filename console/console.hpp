@@ -12,6 +12,7 @@
 #include "console/input.hpp"
 #include "console/output.hpp"
 #include "console/screen_line.hpp"
+#include "numbers/number_format.hpp"
 #include "numbers/number_parse.hpp"
 
 namespace cubic {
@@ -51,14 +52,15 @@ class Console {
   ~Console();
 
   // The column is read before the bytes are stored, for the reason given at Output::put.
-  void write_text(std::string_view text, Separator separator) {
+  [[gnu::always_inline]] void write_text(std::string_view text, Separator separator) {
     const std::size_t column = column_ + text.size();
     if (!text.empty()) {  // the empty text of an empty line adds only its line end
       output_.put(text);
     }
     end_item(column, separator);
   }
-  void write_number(Real value, Separator separator);
+  // A number as format_printed lays it out.
+  void write_number(const PrintedNumber& value, Separator separator);
 
   // Writes the prompt and takes lines until one holds exactly one number per destination; only
   // then are the numbers stored, in the order typed. Each refused line is answered with a short

@@ -20,7 +20,7 @@ class Output {
   // Gathers bytes, writing out first when full. Each size is read before the bytes are stored and
   // stored after them: a store of chars may change any object, so a size read behind one would
   // have to be loaded again from memory after the store.
-  void put(std::string_view bytes) {
+  [[gnu::always_inline]] void put(std::string_view bytes) {
     settle();
     const std::size_t size = size_;
     if (bytes.size() > BLOCK_SIZE - size) {
@@ -58,7 +58,7 @@ class Output {
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
 
   // Stores the counted line ends behind the gathered bytes.
-  void settle() {
+  [[gnu::always_inline]] void settle() {
     const std::size_t count = line_ends_;
     if (count == 0) {
       return;

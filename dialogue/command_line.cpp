@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/console.hpp"
 #include "dialogue/dialogue.hpp"
 #include "dialogue/top_level.hpp"
 
@@ -17,7 +19,8 @@ namespace cubic {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 
 // What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
@@ -37,18 +40,52 @@ constexpr std::string_view HELP =
     "prints only its headline and roots; the argument - stands for the lines of\n"
     "standard input, one equation a line. An equation that the dialogue would refuse\n"
     "is named on standard error with the reason; the others are still solved.\n"
+    "With --json, each equation gives one JSON object a line on standard output,\n"
+    "refused ones included; without EQUATIONs it reads standard input.\n"
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "      --exact    solve exactly: the root pattern of the coefficients as typed,\n"
     "                 and every root the exact value rounded once to seven digits\n"
+    "      --json     answer the equations as JSON lines (see the manual)\n"
+    "      --plot[=COLUMNSxROWS]\n"
+    "                 draw the curve below each report: at a terminal its width and\n"
+    "                 a third of its height, else 72x18; in braille where the\n"
+    "                 locale has UTF-8, else in ASCII\n"
     "      --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the session ends or every equation was solved;\n"
     "1 when the output cannot be written or an equation was refused;\n"
-    "2 for an unknown argument; 128+n when signal n ended the program.\n"
-    "\n"
-    "The manual: man cubic\n";
+    "2 for an unknown or misused argument; 128+n when signal n ended the program.\n";
+
+constexpr std::string_view HELP_END = "\nThe manual: man cubic\n";
+
+// The pictures that --help shows, one of each root pattern, as --plot=36x8 draws them in ASCII:
+// side by side in pairs, within 80 columns.
+std::string help_pictures() {
+  constexpr plot::Size SIZE{36, 8};
+  constexpr plot::Style ASCII{plot::Glyphs::Ascii, false};
+  const Coefficients equations[4] = {{1, -6, 11, -6}, {1, 0, -3, 2}, {1, -3, 3, -1}, {1, 0, 0, -8}};
+  std::string pictures[4];
+  for (int k = 0; k < 4; ++k) {
+    const Coefficients& c = equations[k];
+    pictures[k] = picture_of({c.a, c.b, c.c, c.d}, solve(c), SIZE, ASCII);
+  }
+  std::string text = "\n--plot draws, for 1,-6,11,-6 and 1,0,-3,2, then 1,-3,3,-1 and 1,0,0,-8:\n";
+  for (int pair = 0; pair < 2; ++pair) {
+    std::string_view left = pictures[2 * pair];
+    std::string_view right = pictures[2 * pair + 1];
+    text += "\n";
+    while (!left.empty() && !right.empty()) {
+      const std::size_t l = left.find('\n');
+      const std::size_t r = right.find('\n');
+      text.append(left.substr(0, l)).append("    ").append(right.substr(0, r)).append("\n");
+      left.remove_prefix(l + 1);
+      right.remove_prefix(r + 1);
+    }
+  }
+  return text;
+}
 
 // CUBIC_VERSION comes from the project's version in the build.
 constexpr std::string_view VERSION = "cubic " CUBIC_VERSION "\n";
@@ -85,6 +122,20 @@ namespace {
 
 // An option starts with a minus sign; "-" alone stands for standard input, and an argument whose
 // minus sign is that of the first coefficient (a digit or a point behind it) is an equation.
+// An argument in the refusals, named as a refused line is, in the locale's characters: its bytes
+// cannot act on the terminal.
+std::string visible(std::string_view argument) {
+  std::setlocale(LC_CTYPE, "");
+  return shown_line(argument);
+}
+
+// A command line that cannot be acted on: the reason and the usage on standard error, status 2,
+// before anything else is done.
+[[noreturn]] void refuse_argument(const std::string& reason) {
+  write_all(STDERR_FILENO, reason + std::string(USAGE));
+  std::exit(2);
+}
+
 bool is_option(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' &&
          !(argument[1] == '.' || (argument[1] >= '0' && argument[1] <= '9'));
@@ -98,7 +149,7 @@ void run_program(int argc, char* argv[]) {
   std::string first_answer;
   std::vector<std::string_view> equations;
   bool options_ended = false;
-  Solver solver = Solver::SinglePrecision;
+  Settings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (options_ended || !is_option(argument)) {
@@ -108,27 +159,43 @@ void run_program(int argc, char* argv[]) {
                              // like an option
     } else if (argument == "-h" || argument == "--help") {
       if (first_answer.empty()) {
-        first_answer = std::string(USAGE) + std::string(HELP);
+        first_answer =
+            std::string(USAGE) + std::string(HELP) + help_pictures() + std::string(HELP_END);
       }
     } else if (argument == "--exact") {
-      solver = Solver::Exact;
+      settings.solver = Solver::Exact;
+    } else if (argument == "--json") {
+      settings.json = true;
+    } else if (argument == "--plot") {
+      settings.plot = true;
+    } else if (argument.starts_with("--plot=")) {
+      settings.plot = true;
+      settings.plot_size = plot::parse_size(argument.substr(7));
+      if (!settings.plot_size) {
+        refuse_argument("cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '" +
+                        visible(argument.substr(7)) + "'\n");
+      }
     } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;
       }
     } else {
-      write_all(STDERR_FILENO,
-                "cubic: unknown argument '" + std::string(argument) + "'\n" + std::string(USAGE));
-      std::exit(2);
+      refuse_argument("cubic: unknown argument '" + visible(argument) + "'\n");
     }
   }
   if (!first_answer.empty()) {
     answer(first_answer);
   }
-  if (equations.empty()) {
-    run_dialogue(solver);
+  if (settings.json && settings.plot) {
+    refuse_argument("cubic: --plot draws for the text reports, not for --json\n");
   }
-  std::exit(solve_equations(solver, equations));
+  if (equations.empty() && settings.json) {
+    equations.push_back("-");  // JSON lines are for scripts: standard input, never the dialogue
+  }
+  if (equations.empty()) {
+    run_dialogue(settings);
+  }
+  std::exit(solve_equations(settings, equations));
 }
 
 }  // namespace cubic

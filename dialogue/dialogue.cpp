@@ -5,8 +5,6 @@
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
-#include "exact/exact.hpp"
-#include "solver/solver.hpp"
 
 namespace cubic {
 
@@ -28,16 +26,17 @@ void show_banner(Console& console) {
   console.write_text("", Separator::EndLine);
 }
 
-// The refusal of a = 0 or the report of the chosen solver, each between empty lines. The
-// single-precision solver takes the Reals of the line, the exact one the decimals as typed.
-void refuse_or_solve(Console& console, Solver solver, const std::array<Number, 4>& numbers) {
+// The refusal or the report of the line's answer (and its picture when asked), between empty
+// lines.
+void refuse_or_report(Console& console, const Settings& settings,
+                      const std::array<Number, 4>& numbers) {
   console.write_text("", Separator::EndLine);
-  if (is_zero(numbers[0])) {
-    console.write_text(A_IS_ZERO, Separator::EndLine);
-  } else if (solver == Solver::Exact) {
-    solve_exactly_and_report(console, decimals(numbers));
+  const Outcome outcome = answer_numbers(settings.solver, numbers);
+  if (outcome.refusal.empty()) {
+    write_report(console, outcome.answer);
+    write_plot_if_asked(console, settings, numbers, outcome.answer);
   } else {
-    solve_and_report(console, coefficients(numbers));
+    console.write_text(outcome.refusal, Separator::EndLine);
   }
   console.write_text("", Separator::EndLine);
 }
@@ -58,14 +57,14 @@ bool wants_another(Console& console) {
 
 // One loop for both solvers, so that each step of a pass is made in one place and, being called
 // once, is compiled into the loop.
-void run_dialogue(Solver solver) {
+void run_dialogue(const Settings& settings) {
   Console console(STDIN_FILENO, STDOUT_FILENO);
   std::array<Number, 4> numbers;  // each pass overwrites them; the decimals' digits stay valid
                                   // until the next line is read
   do {
     show_banner(console);
     console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
-    refuse_or_solve(console, solver, numbers);
+    refuse_or_report(console, settings, numbers);
   } while (wants_another(console));
   console.end_program();
 }

@@ -1,85 +1,122 @@
 // Equations answered without the dialogue: from the command line or from the lines of standard
-// input, each with its report alone on standard output and its refusal on standard error.
+// input, each with its report alone on standard output and its refusal on standard error, or
+// with --json each as one JSON line on standard output, refusals included.
 
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
-#include "exact/exact.hpp"
-#include "solver/solver.hpp"
 
 namespace cubic {
 
 namespace {
 
-// Writes the report of `line`, a coefficient line, and gives the empty text; or writes nothing
-// and gives the text with which the dialogue would refuse the line. The refusals come in the
-// dialogue's order: the line's numbers, then a = 0, then the range of the single-precision
-// solver (the exact one has none).
-std::string solve_line(Console& console, Solver solver, std::string_view line) {
-  std::array<Number, 4> numbers;
-  std::string problem = read_number_line(line, numbers);
-  if (!problem.empty()) {
-    return problem;
-  }
-  if (is_zero(numbers[0])) {
-    return std::string(A_IS_ZERO);
-  }
-  if (solver == Solver::Exact) {
-    solve_exactly_and_report(console, decimals(numbers));
-    return {};
-  }
-  if (!reduced_form_fits(coefficients(numbers))) {
-    return std::string(OUT_OF_RANGE);
-  }
-  solve_and_report(console, coefficients(numbers));
-  return {};
-}
+// The equations of one run, answered in turn on one console.
+class Equations {
+ public:
+  Equations(Console& console, const Settings& settings)
+      : console_(console), settings_(settings), json_(console) {}
 
-// Answers one line; false when it was refused. The reports written before a refusal go out
-// ahead of it, so that where standard output and standard error share a screen or a file each
-// refusal stands in its place among the reports. A refusal that cannot be written is not
-// reported further: the status still tells.
-bool answer_line(Console& console, Solver solver, std::string_view line) {
-  const std::string problem = solve_line(console, solver, line);
-  if (problem.empty()) {
+  // Answers one coefficient line; false when it was refused.
+  bool answer_line(std::string_view line) {
+    ++line_number_;
+    std::array<Number, 4> numbers;
+    const std::string problem = read_number_line(line, numbers);
+    if (!problem.empty()) {
+      return refuse(line, problem);
+    }
+    const Outcome outcome = answer_numbers(settings_.solver, numbers);
+    if (!outcome.refusal.empty()) {
+      return refuse(line, outcome.refusal);
+    }
+    if (settings_.json) {
+      json_.write_answer(line_number_, line, settings_.solver == Solver::Exact, outcome.answer);
+    } else {
+      write_report(console_, outcome.answer);
+      write_plot_if_asked(console_, settings_, numbers, outcome.answer);
+    }
     return true;
   }
-  console.flush();
-  write_all(STDERR_FILENO, "cubic: " + shown_line(line) + ": " + problem + "\n");
-  return false;
-}
 
-// The lines of standard input, one equation a line; lines that hold nothing but spaces and tabs
-// are skipped. Each line is taken into the same bounded room, so that memory stays the same
-// however long the input or its lines.
-bool answer_input_lines(Console& console, Solver solver) {
-  bool all_solved = true;
-  std::string line;
-  line.reserve(detail::MAX_LINE_LENGTH + 1);
-  while (console.read_line(line)) {
-    // A line cut at the limit is refused as too long even when its kept part is blank.
-    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
-    if (blank && line.size() <= detail::MAX_LINE_LENGTH) {
-      continue;
+  // The lines of standard input, one equation a line; lines that hold nothing but spaces and
+  // tabs are skipped, though they are counted. Each line is taken into the same bounded room, so
+  // that memory stays the same however long the input or its lines.
+  bool answer_input_lines() {
+    bool all_solved = true;
+    std::string line;
+    line.reserve(detail::MAX_LINE_LENGTH + 1);
+    while (console_.read_line(line)) {
+      // A line cut at the limit is refused as too long even when its kept part is blank.
+      const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+      if (blank && line.size() <= detail::MAX_LINE_LENGTH) {
+        ++line_number_;
+        continue;
+      }
+      all_solved = answer_line(line) && all_solved;
     }
-    all_solved = answer_line(console, solver, line) && all_solved;
+    return all_solved;
   }
-  return all_solved;
-}
+
+ private:
+  // The refusal of a line, with the dialogue's text: a JSON line of its own, or a line on
+  // standard error. The reports written before it go out ahead of it, so that where standard
+  // output and standard error share a screen or a file each refusal stands in its place among
+  // the reports. A refusal that cannot be written is not reported further: the status still
+  // tells.
+  bool refuse(std::string_view line, std::string_view problem) {
+    if (settings_.json) {
+      json_.write_refusal(line_number_, line, problem);
+      return false;
+    }
+    console_.flush();
+    write_all(STDERR_FILENO, "cubic: " + shown_line(line) + ": " + std::string(problem) + "\n");
+    return false;
+  }
+
+  Console& console_;
+  const Settings& settings_;
+  JsonLines json_;
+  long line_number_ = 0;  // of the arguments and the lines of standard input, counted together
+};
 
 }  // namespace
 
-int solve_equations(Solver solver, std::span<const std::string_view> equations) {
+void write_plot_if_asked(Console& console, const Settings& settings,
+                         const std::array<Number, 4>& numbers, const Answer& answer) {
+  if (!settings.plot) {
+    return;
+  }
+  std::array<double, 4> coefficients{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (settings.solver == Solver::SinglePrecision) {
+      coefficients[k] = numbers[k].value;
+      continue;
+    }
+    // The decimal as typed, read once more in double precision: an exact coefficient may lie
+    // beyond the Reals, and strtod gives the double nearest to it (or an infinity, which draws
+    // nothing).
+    const DecimalNumber& d = numbers[k].decimal;
+    const std::string text = std::string(d.negative ? "-" : "") + std::string(d.whole) + "." +
+                             std::string(d.fraction) + "e" + std::to_string(d.exponent);
+    coefficients[k] = std::strtod(text.c_str(), nullptr);
+  }
+  write_plot(console, coefficients, answer,
+             settings.plot_size.value_or(plot::size_for(STDOUT_FILENO)),
+             plot::style_for(STDOUT_FILENO));
+}
+
+int solve_equations(const Settings& settings, std::span<const std::string_view> equations) {
   Console console(STDIN_FILENO, STDOUT_FILENO, Console::ReportsOnly{});
+  Equations answering(console, settings);
   bool all_solved = true;
   for (const std::string_view equation : equations) {
-    const bool solved = equation == "-" ? answer_input_lines(console, solver)
-                                        : answer_line(console, solver, equation);
+    const bool solved =
+        equation == "-" ? answering.answer_input_lines() : answering.answer_line(equation);
     all_solved = solved && all_solved;
   }
   console.flush();

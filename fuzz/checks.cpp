@@ -17,6 +17,7 @@
 #include "console/console.hpp"
 #include "numbers/number_format.hpp"
 #include "numbers/number_parse.hpp"
+#include "report/report.hpp"
 #include "solver/solver.hpp"
 #include "tests/screen.hpp"
 
@@ -322,7 +323,12 @@ void check_report(std::span<const unsigned char> bytes) {
     return;
   }
   testing::Screen memory("");
-  solve_and_report(memory.console(), coefficients);
+  const Answer answer = solve(coefficients);
+  if (answer.fault == Fault::None) {
+    write_report(memory.console(), answer);
+  } else {
+    memory.console().write_text(fault_text(answer.fault), Separator::EndLine);
+  }
   const std::string output = memory.text();
   bool matched = false;
   for (const Layout& layout : REPORT_LAYOUTS) {

@@ -84,19 +84,28 @@ std::uint64_t with_point(std::uint64_t characters, int whole) {
   return std::to_chars(at, at + LONGEST_EXPONENT, magnitude).ptr;
 }
 
-// Writes digits * 10^(exponent - 6), digits in [10^6, 10^7), from `text` on, as format_number lays
-// it out, and gives the end of the text. Room: 9 characters for the digits and the point (the
-// word stores write 8 at a time), and 4 + LONGEST_EXPONENT behind them for an exponent.
-char* lay_out(char* text, std::uint32_t seven, long exponent) {
+// The eight characters of seven digits (in [10^6, 10^7)) and a '0' behind them, the first in the
+// lowest byte.
+[[gnu::always_inline]] inline std::uint64_t digit_word(std::uint32_t seven) {
   const std::uint32_t high = seven / 10000;  // 100 to 999
   const std::uint32_t low = seven % 10000;
-  // The seven digits and a '0' behind them.
-  const std::uint64_t digits = ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
-                               pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
-  // The digits kept once trailing zeros are dropped, without a loop: as bytes less '0', the zero
-  // bytes at the top of the word (byte 7 always, then each trailing zero) are its leading zeros.
-  const int kept = 8 - std::countl_zero(digits - EACH_BYTE * '0') / 8;
+  return ('0' + high / 100) | pair(high % 100) << 8 | pair(low / 100) << 24 |
+         pair(low % 100) << 40 | std::uint64_t{'0'} << 56;
+}
 
+// How many of the word's characters are kept once trailing zeros are dropped, without a loop: as
+// bytes less '0', the zero bytes at the top of the word (byte 7 always, then each trailing zero)
+// are its leading zeros.
+[[gnu::always_inline]] inline std::size_t kept_digits(std::uint64_t digits) {
+  return static_cast<std::size_t>(8 - std::countl_zero(digits - EACH_BYTE * '0') / 8);
+}
+
+// Writes the `kept` digits of `digits` (a word as digit_word makes it) times 10^exponent, the first
+// digit's power, from `text` on, as format_printed lays it out, and gives the end of the text.
+// Room: 9 characters for the digits and the point (the word stores write 8 at a time), and 4 +
+// LONGEST_EXPONENT behind them for an exponent.
+char* lay_out(char* text, std::uint64_t digits, std::size_t count, long exponent) {
+  const int kept = static_cast<int>(count);
   if (exponent >= 0 && exponent < 7) {
     // The whole part keeps its zeros; the point goes behind it, the other digits one byte up.
     const int whole = static_cast<int>(exponent) + 1;
@@ -213,18 +222,19 @@ SevenDigits seven_digits(std::uint32_t magnitude_bits) {
 
 }  // namespace
 
-std::size_t format_number(Real value, char* out) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+std::size_t format_short(const PrintedNumber& number, char* out) {
   // Without a branch, as the signs of the roots come at random.
-  out[0] = static_cast<char>(' ' + ('-' - ' ') * ((bits >> 31) & (magnitude != 0 ? 1 : 0)));
-  if (magnitude == 0) {
+  out[0] = static_cast<char>(' ' + ('-' - ' ') * (number.negative() ? 1 : 0));
+  if (number.is_zero()) {
     out[1] = '0';
     return 2;
   }
-  const SevenDigits rounded = seven_digits(magnitude);
   return static_cast<std::size_t>(
-      lay_out(out + 1, static_cast<std::uint32_t>(rounded.digits), rounded.exponent) - out);
+      lay_out(out + 1, number.short_word(), number.digits().size(), number.exponent()) - out);
+}
+
+std::size_t format_number(Real value, char* out) {
+  return format_short(printed_real(value), out);
 }
 
 std::string format_number(Real value) {
@@ -236,13 +246,121 @@ std::string format_number(Real value) {
 
 namespace cubic {
 
-std::string format_seven_digits(bool negative, std::uint32_t digits, long exponent) {
-  if (digits == 0) {
-    return " 0";
+void PrintedNumber::set(bool negative, long exponent, std::string_view digits) {
+  while (!digits.empty() && digits.back() == '0') {
+    digits.remove_suffix(1);
   }
-  char text[1 + 9 + 4 + detail::LONGEST_EXPONENT];
-  text[0] = negative ? '-' : ' ';
-  return std::string(text, detail::lay_out(text + 1, digits, exponent));
+  if (digits.empty()) {
+    negative = false;
+    exponent = 0;
+  }
+  if (digits.size() <= SHORT_DIGITS) {
+    std::uint64_t word = detail::EACH_BYTE * '0';
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+      word = (word & ~(std::uint64_t{0xFF} << (8 * k))) |
+             std::uint64_t{static_cast<unsigned char>(digits[k])} << (8 * k);
+    }
+    set_short(negative, exponent, word, digits.size());
+    return;
+  }
+  negative_ = negative;
+  exponent_ = exponent;
+  count_ = 0;
+  long_digits_ = std::make_unique<std::string>(digits);
+}
+
+PrintedNumber& PrintedNumber::operator=(const PrintedNumber& other) {
+  if (this != &other) {
+    negative_ = other.negative_;
+    count_ = other.count_;
+    exponent_ = other.exponent_;
+    std::memcpy(short_digits_, other.short_digits_, sizeof short_digits_);
+    long_digits_ =
+        other.long_digits_ ? std::make_unique<std::string>(*other.long_digits_) : nullptr;
+  }
+  return *this;
+}
+
+void PrintedNumber::set_real(Real value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = bits & 0x7FFFFFFF;
+  if (magnitude == 0) {
+    set_short(false, 0, detail::EACH_BYTE * '0', 0);
+    return;
+  }
+  const detail::SevenDigits rounded = detail::seven_digits(magnitude);
+  const std::uint64_t word = detail::digit_word(static_cast<std::uint32_t>(rounded.digits));
+  set_short((bits >> 31) != 0, rounded.exponent, word, detail::kept_digits(word));
+}
+
+PrintedNumber printed_seven_digits(bool negative, std::uint32_t digits, long exponent) {
+  PrintedNumber number;
+  if (digits != 0) {
+    const std::uint64_t word = detail::digit_word(digits);
+    number.set_short(negative, exponent, word, detail::kept_digits(word));
+  }
+  return number;
+}
+
+std::string format_printed(const PrintedNumber& number) {
+  if (number.is_short()) {
+    char text[detail::NUMBER_TEXT_ROOM];
+    return std::string(text, detail::format_short(number, text));
+  }
+  // Digits beyond the short form: written out one by one, as they are few beside the work that
+  // proved them.
+  const std::string_view digits = number.digits();
+  const long exponent = number.exponent();
+  std::string text(1, number.negative() ? '-' : ' ');
+  if (exponent >= 0 && exponent < 7) {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    text.append(digits.substr(0, whole));
+    if (digits.size() > whole) {
+      text.append(1, '.').append(digits.substr(whole));
+    } else {
+      text.append(whole - digits.size(), '0');
+    }
+    return text;
+  }
+  if (exponent < 0 && exponent >= -5) {
+    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    return text;
+  }
+  text.append(1, digits[0]).append(1, '.').append(digits.substr(1));
+  text.append(1, 'e').append(1, exponent < 0 ? '-' : '+');
+  const unsigned long magnitude = exponent < 0 ? 0 - static_cast<unsigned long>(exponent)
+                                               : static_cast<unsigned long>(exponent);
+  char power[detail::LONGEST_EXPONENT];
+  const char* const end = std::to_chars(power, power + sizeof power, magnitude).ptr;
+  if (magnitude < 10) {
+    text.append(1, '0');
+  }
+  return text.append(power, static_cast<std::size_t>(end - power));
+}
+
+int compare_printed(const PrintedNumber& a, const PrintedNumber& b) {
+  const int sign_a = a.is_zero() ? 0 : (a.negative() ? -1 : 1);
+  const int sign_b = b.is_zero() ? 0 : (b.negative() ? -1 : 1);
+  if (sign_a != sign_b || sign_a == 0) {
+    return sign_a < sign_b ? -1 : (sign_a > sign_b ? 1 : 0);
+  }
+  int magnitude = 0;  // |a| against |b|
+  if (a.exponent() != b.exponent()) {
+    magnitude = a.exponent() < b.exponent() ? -1 : 1;
+  } else {
+    // Equal exponents: digit by digit, the shorter continued by zeros.
+    const std::string_view x = a.digits();
+    const std::string_view y = b.digits();
+    for (std::size_t k = 0; k < x.size() || k < y.size(); ++k) {
+      const char dx = k < x.size() ? x[k] : '0';
+      const char dy = k < y.size() ? y[k] : '0';
+      if (dx != dy) {
+        magnitude = dx < dy ? -1 : 1;
+        break;
+      }
+    }
+  }
+  return sign_a * magnitude;
 }
 
 }  // namespace cubic

@@ -1,33 +1,117 @@
-// The number format: how the console writes a Real.
+// The number format: how a printed number is held (a sign, significant digits and a power of ten)
+// and how it is laid out, for the Reals of the default mode and the exact values of any length.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "arithmetic/real.hpp"
 
 namespace cubic {
 
-// A sign position ('-' or a space), then digits * 10^(exponent - 6) with digits in [10^6, 10^7)
-// (digits 0 for zero, whatever the sign: " 0"), laid out as format_number lays out a Real: in
-// fixed notation when 1E-5 <= magnitude < 1E7, else as d.dddddde+XX or d.dddddde-XX with as many
-// exponent digits as needed (at least two); trailing zeros of the fraction and a bare decimal
-// point are dropped. For values of any magnitude, such as exact roots beyond the Real range.
-std::string format_seven_digits(bool negative, std::uint32_t digits, long exponent);
+// A number as a report prints it: (negative ? -1 : 1) * d1.d2d3...dn * 10^exponent, its digits
+// d1...dn significant, the first and the last not 0; zero when it has none (and then it is never
+// negative). Up to SHORT_DIGITS digits are held in place, so that the seven digits of the
+// default mode are made and laid out without the heap; longer ones, from the exact solver's
+// precision, are held in a string.
+class PrintedNumber {
+ public:
+  static constexpr std::size_t SHORT_DIGITS = 7;
+
+  PrintedNumber() = default;
+  PrintedNumber(PrintedNumber&&) = default;
+  PrintedNumber& operator=(PrintedNumber&&) = default;
+  PrintedNumber(const PrintedNumber& other) { *this = other; }
+  PrintedNumber& operator=(const PrintedNumber& other);
+  ~PrintedNumber() = default;
+
+  bool negative() const { return negative_; }
+  long exponent() const { return exponent_; }
+  bool is_zero() const { return count_ == 0 && !long_digits_; }
+  std::string_view digits() const {
+    return is_short() ? std::string_view(short_digits_, count_) : std::string_view(*long_digits_);
+  }
+  bool is_short() const { return !long_digits_; }
+
+  // `digits` as written (trailing zeros are dropped here, and a leading zero is not allowed):
+  // all zeros or none at all make the number zero.
+  void set(bool negative, long exponent, std::string_view digits);
+  void set_zero() { set(false, 0, {}); }
+  // A Real rounded to seven significant digits (round to nearest, ties to even); both zeros are
+  // zero.
+  void set_real(Real value);
+
+  // The short form as the formatter makes it: the eight bytes of `word` hold the digit characters,
+  // the first in the lowest byte, `count` (1 to SHORT_DIGITS) of them significant and '0' in
+  // every byte behind them.
+  void set_short(bool negative, long exponent, std::uint64_t word, std::size_t count) {
+    negative_ = negative;
+    exponent_ = exponent;
+    if constexpr (std::endian::native == std::endian::big) {
+      word = __builtin_bswap64(word);
+    }
+    std::memcpy(short_digits_, &word, sizeof word);
+    count_ = static_cast<unsigned char>(count);
+    long_digits_.reset();
+  }
+  // The short digits as set_short takes them.
+  std::uint64_t short_word() const {
+    std::uint64_t word = 0;
+    std::memcpy(&word, short_digits_, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+      word = __builtin_bswap64(word);
+    }
+    return word;
+  }
+
+ private:
+  bool negative_ = false;
+  unsigned char count_ = 0;
+  long exponent_ = 0;
+  char short_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  // Only for more than SHORT_DIGITS digits: a pointer, so that the short numbers of a pass are
+  // made, moved and dropped at the cost of their few bytes.
+  std::unique_ptr<std::string> long_digits_;
+};
+
+// The same as a value of its own.
+inline PrintedNumber printed_real(Real value) {
+  PrintedNumber number;
+  number.set_real(value);
+  return number;
+}
+
+// digits * 10^(exponent - 6) with digits in [10^6, 10^7), or zero when digits is 0: the exact
+// solver's seven-digit values.
+PrintedNumber printed_seven_digits(bool negative, std::uint32_t digits, long exponent);
+
+// A sign position ('-' or a space), then the number: in fixed notation when 1E-5 <= magnitude <
+// 1E7 (exponent -5 to 6), else as d.ddd...e+XX or d.ddd...e-XX with as many exponent digits as
+// needed (at least two); the digits as held, so no trailing zero and no bare decimal point.
+// Zero is " 0".
+std::string format_printed(const PrintedNumber& number);
+
+// The order of two printed numbers by value: negative, zero or positive as a < b, a == b, a > b.
+int compare_printed(const PrintedNumber& a, const PrintedNumber& b);
 
 }  // namespace cubic
 
 namespace cubic::detail {
 
-// Room that format_number needs in the caller's buffer. The longest text is 14 characters
-// ("-0.00001234567"); the rest is room for the fixed-size copies the formatter makes.
-inline constexpr std::size_t NUMBER_TEXT_ROOM = 24;
+// Room that format_short needs in the caller's buffer: the sign, "0.0000" ahead of the digits, the
+// eight bytes that each word store writes, and "e-" with the longest exponent of a long.
+inline constexpr std::size_t NUMBER_TEXT_ROOM = 40;
 
-// A sign position ('-' or a space), then the finite value rounded to 7 significant digits: in
-// fixed notation when the rounded magnitude lies in [1E-5, 1E7), otherwise as d.dddddde+XX;
-// trailing zeros of the fraction and a bare decimal point are dropped. Both zeros are " 0".
-// Writes into `out` (NUMBER_TEXT_ROOM characters) and gives the length of the text.
+// format_printed of a short number, written into `out` (NUMBER_TEXT_ROOM characters) without the
+// heap; gives the length of the text.
+std::size_t format_short(const PrintedNumber& number, char* out);
+
+// format_printed(printed_real(value)), written into `out` in the same way.
 std::size_t format_number(Real value, char* out);
 
 // The same as a string.

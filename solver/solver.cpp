@@ -171,48 +171,6 @@ ComplexPairRoots complex_pair_roots(const ReducedCubic& r) {
                             complex_pair_roots_by<floor_by_instruction>>(r);
 }
 
-// ---- Reports ------------------------------------------------------------------------------------
-// Each report writes its headline before it computes the roots.
-
-void report_three_distinct(Console& console, const ReducedCubic& r) {
-  console.write_text("three separate real roots:", Separator::EndLine);
-  const ThreeDistinctRoots x = three_distinct_roots(r);
-  console.write_text("x1=", Separator::Adjacent);
-  console.write_number(x.smallest, Separator::NextZone);
-  console.write_text("x2=", Separator::Adjacent);
-  console.write_number(x.largest, Separator::NextZone);
-  console.write_text("x3=", Separator::Adjacent);
-  console.write_number(x.middle, Separator::EndLine);
-}
-
-// disc == 0 after the snap. The headline depends on Q, so its test comes first.
-void report_repeated(Console& console, const ReducedCubic& r) {
-  // Exact comparison on purpose: only a Q of exactly zero makes the root triple, y = 0.
-  if (r.Q == 0) {
-    console.write_text("three identical real roots:", Separator::EndLine);
-    console.write_text("x1=x2=x3=", Separator::Adjacent);
-    console.write_number(round_root(0, r.s), Separator::EndLine);
-    return;
-  }
-  console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
-  const SeparateAndDoubleRoots x = separate_and_double_roots(r);
-  console.write_text("x1=", Separator::Adjacent);
-  console.write_number(x.x1, Separator::NextZone);
-  console.write_text("x2=x3=", Separator::Adjacent);
-  console.write_number(x.x2x3, Separator::EndLine);
-}
-
-void report_complex_pair(Console& console, const ReducedCubic& r) {
-  console.write_text("1 real and 2 complex roots:", Separator::EndLine);
-  const ComplexPairRoots x = complex_pair_roots(r);
-  console.write_text("x1  =", Separator::Adjacent);
-  console.write_number(x.x1, Separator::EndLine);
-  console.write_text("x2,3=", Separator::Adjacent);
-  console.write_number(x.re, Separator::Adjacent);
-  console.write_text(" +/- i *", Separator::Adjacent);
-  console.write_number(x.im, Separator::EndLine);
-}
-
 // ---- Entry --------------------------------------------------------------------------------------
 
 namespace {
@@ -229,30 +187,49 @@ bool fits(const Coefficients& coefficients, const ReducedCubic& r) {
 
 }  // namespace
 
-// When the reduction fits in a Real, every quantity of the reports fits too (|Q| and |P|^1.5
-// are then below 2E19), so only the reduction needs a check.
-void solve_and_report(Console& console, const Coefficients& coefficients) {
+// When the reduction fits in a Real, every quantity of the roots fits too (|Q| and |P|^1.5 are
+// then below 2E19), so only the reduction needs a check. Every value but the imaginary part of a
+// complex pair has passed through round_root; each is printed as the Real's seven significant
+// digits.
+Answer solve(const Coefficients& coefficients) {
+  Answer answer;
   ReducedCubic reduced = reduce_cubic(coefficients);
   if (!fits(coefficients, reduced)) {
-    console.write_text(OUT_OF_RANGE, Separator::EndLine);
-    return;
+    answer.fault = Fault::OutOfRange;
+    return answer;
   }
-  // No default: the compiler then names any root pattern that has no report.
+  // No default: the compiler then names any root pattern that has no case.
   switch (classify_roots(reduced)) {
-    case RootCase::ThreeDistinctReal:
-      report_three_distinct(console, reduced);
-      return;
+    case RootCase::ThreeDistinctReal: {
+      const ThreeDistinctRoots x = three_distinct_roots(reduced);
+      answer.pattern = Pattern::ThreeSeparate;
+      answer.values[0].set_real(x.smallest);
+      answer.values[1].set_real(x.largest);
+      answer.values[2].set_real(x.middle);
+      break;
+    }
     case RootCase::RepeatedReal:
-      report_repeated(console, reduced);
-      return;
-    case RootCase::OneRealComplexPair:
-      report_complex_pair(console, reduced);
-      return;
+      // Exact comparison on purpose: only a Q of exactly zero makes the root triple, y = 0.
+      if (reduced.Q == 0) {
+        answer.pattern = Pattern::Triple;
+        answer.values[0].set_real(round_root(0, reduced.s));
+      } else {
+        const SeparateAndDoubleRoots x = separate_and_double_roots(reduced);
+        answer.pattern = Pattern::SeparateAndDouble;
+        answer.values[0].set_real(x.x1);
+        answer.values[1].set_real(x.x2x3);
+      }
+      break;
+    case RootCase::OneRealComplexPair: {
+      const ComplexPairRoots x = complex_pair_roots(reduced);
+      answer.pattern = Pattern::ComplexPair;
+      answer.values[0].set_real(x.x1);
+      answer.values[1].set_real(x.re);
+      answer.values[2].set_real(x.im);
+      break;
+    }
   }
-}
-
-bool reduced_form_fits(const Coefficients& coefficients) {
-  return fits(coefficients, reduce_cubic(coefficients));
+  return answer;
 }
 
 }  // namespace cubic

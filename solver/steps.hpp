@@ -1,8 +1,8 @@
-// The stages of the solver, declared for its tests.
+// The stages of the single-precision solver: the reduction, the classification, the root values
+// of each pattern and the small real functions they use.
 #pragma once
 
 #include "arithmetic/arithmetic.hpp"
-#include "console/console.hpp"
 #include "solver/solver.hpp"
 
 namespace cubic {
@@ -25,10 +25,9 @@ inline constexpr double HALF_PI_APPROX = 1.570796;
 // 2/3 rounded to the nearest Real: 0.666666686534881.
 inline constexpr Real TWO_THIRDS = 2.0f / 3.0f;
 
-// The values each report writes, in the order written. Every value but the imaginary part of a
-// complex pair has passed through round_root. A triple root needs no record: it is round_root(0,
-// s).
-// The three distinct roots are written smallest, largest, middle (as x1, x2, x3).
+// The values of each pattern, in the order the report writes them. Every value but the imaginary
+// part of a complex pair has passed through round_root. A triple root needs no record: it is
+// round_root(0, s). The three distinct roots are written smallest, largest, middle (as x1, x2, x3).
 struct ThreeDistinctRoots {
   Real smallest = 0;
   Real largest = 0;
@@ -51,9 +50,6 @@ RootCase classify_roots(ReducedCubic& reduced);                        // snaps 
 ThreeDistinctRoots three_distinct_roots(const ReducedCubic& reduced);  // disc < 0
 SeparateAndDoubleRoots separate_and_double_roots(const ReducedCubic& reduced);  // disc = 0, Q != 0
 ComplexPairRoots complex_pair_roots(const ReducedCubic& reduced);               // disc > 0
-void report_three_distinct(Console& console, const ReducedCubic& reduced);
-void report_repeated(Console& console, const ReducedCubic& reduced);
-void report_complex_pair(Console& console, const ReducedCubic& reduced);
 
 Real arc_cos(Real X);
 Real cube_root(Real x);

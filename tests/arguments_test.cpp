@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/piped_program.hpp"
+#include "tests/report_texts.hpp"
 
 namespace cubic {
 namespace {
@@ -92,7 +93,8 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 // ---- The argument cases -------------------------------------------------------------------------
 
 const std::string USAGE =
-    "Usage: cubic [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
 // help.
@@ -106,12 +108,11 @@ const std::string SESSION = std::string(24, '\n') +
                             "a=0 : use program KWADRA\n\nSolve another equation? (Y/N) : no\n";
 
 // The dialogue's reports of four equations, one of each root pattern, as the session shows them.
-const std::string THREE_123 = "three separate real roots:\nx1= 1         x2= 3         x3= 2\n";
-const std::string DOUBLE_1 = "1 separate and 2 identical real roots:\nx1=-2         x2=x3= 1\n";
-const std::string TRIPLE_1 = "three identical real roots:\nx1=x2=x3= 1\n";
-const std::string COMPLEX_2 = "1 real and 2 complex roots:\nx1  = 2\nx2,3=-1 +/- i * 1.732051\n";
-// The exact solver's report of the same equation: its three roots in ascending order.
-const std::string EXACT_123 = "three separate real roots:\nx1= 1         x2= 2         x3= 3\n";
+using testing::COMPLEX_2;
+using testing::DOUBLE_1;
+using testing::EXACT_123;
+using testing::THREE_123;
+using testing::TRIPLE_1;
 // The count refusal of a line of `found` fields.
 std::string count(int found) {
   return "Please type 4 numbers separated by commas (found " + std::to_string(found) + ").";
@@ -121,6 +122,29 @@ const std::string TOO_LONG = "The line is longer than 1000 characters.";
 // at 1000 characters, with "..." behind.
 const std::string LONG_LINE = "1,2,3," + std::string(994, ' ') + "4";
 const std::string LONG_SHOWN = "1,2,3," + std::string(994, ' ') + "...";
+
+// The JSON line of a solved equation and of a refused one, as --json writes them.
+struct JsonRoot {
+  const char* re;
+  const char* im;
+  int multiplicity;
+};
+std::string json_solved(int line, const std::string& input, bool exact, const char* pattern,
+                        const std::vector<JsonRoot>& roots) {
+  std::string text = "{\"line\":" + std::to_string(line) + ",\"input\":\"" + input +
+                     "\",\"exact\":" + (exact ? "true" : "false") + ",\"digits\":7,\"pattern\":\"" +
+                     pattern + "\",\"roots\":[";
+  for (std::size_t k = 0; k < roots.size(); ++k) {
+    text += std::string(k == 0 ? "" : ",") + "{\"re\":\"" + roots[k].re + "\",\"im\":\"" +
+            roots[k].im + "\",\"multiplicity\":" + std::to_string(roots[k].multiplicity) + "}";
+  }
+  return text + "]}\n";
+}
+// `input` as it stands in the line, escaped.
+std::string json_refused(int line, const std::string& input, const std::string& error) {
+  return "{\"line\":" + std::to_string(line) + ",\"input\":\"" + input + "\",\"error\":\"" + error +
+         "\"}\n";
+}
 
 std::string refused(const std::string& argument) {
   return "cubic: unknown argument '" + argument + "'\n" + USAGE;
@@ -275,6 +299,93 @@ const Case CASES[] = {
      THREE_123,
      "cubic: " + LONG_SHOWN + ": " + TOO_LONG + "\n",
      LONG_LINE + "\n1,-6,11,-6\n"},
+    // ---- --json: one object a line on standard output for every equation, nothing on standard
+    // error, the roots by real part.
+    {"JsonEachPattern",
+     {"--json", "1,-6,11,-6", "1,0,-3,2", "1,-3,3,-1", "1,0,0,-8"},
+     0,
+     json_solved(1, "1,-6,11,-6", false, "distinct",
+                 {{"1", "0", 1}, {"2", "0", 1}, {"3", "0", 1}}) +
+         json_solved(2, "1,0,-3,2", false, "double", {{"-2", "0", 1}, {"1", "0", 2}}) +
+         json_solved(3, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(4, "1,0,0,-8", false, "complex",
+                     {{"-1", "-1.732051", 1}, {"-1", "1.732051", 1}, {"2", "0", 1}}),
+     ""},
+    // The method's misnamed pattern is kept, its roots sorted; the exact one names the double root.
+    {"JsonMethodAndExact",
+     {"--json", "1,26,220,600"},
+     0,
+     json_solved(1, "1,26,220,600", false, "distinct",
+                 {{"-10.00232", "0", 1}, {"-9.99768", "0", 1}, {"-6", "0", 1}}),
+     ""},
+    {"JsonExact",
+     {"--exact", "1,26,220,600", "1,0,0,-0.001", "--json"},
+     0,
+     json_solved(1, "1,26,220,600", true, "double", {{"-10", "0", 2}, {"-6", "0", 1}}) +
+         json_solved(2, "1,0,0,-0.001", true, "complex",
+                     {{"-0.05", "-0.08660254", 1}, {"-0.05", "0.08660254", 1}, {"0.1", "0", 1}}),
+     ""},
+    // Every refusal of the dialogue, in its place with its text; the status tells of them.
+    {"JsonRefusalsInPlace",
+     {"--json", "abc", "0,1,1,1", "1,1e7,1,1", "1,-6,11,-6", ""},
+     1,
+     json_refused(1, "abc", count(1)) + json_refused(2, "0,1,1,1", "a=0 : use program KWADRA") +
+         json_refused(3, "1,1e7,1,1", "coefficients out of range") +
+         json_solved(4, "1,-6,11,-6", false, "distinct",
+                     {{"1", "0", 1}, {"2", "0", 1}, {"3", "0", 1}}) +
+         json_refused(5, "", count(0)),
+     ""},
+    // Without equations standard input is read; its blank lines count but give no object, and
+    // the arguments and the lines of "-" are counted together.
+    {"JsonReadsStandardInput",
+     {"--json"},
+     0,
+     json_solved(1, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(4, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}),
+     "",
+     "1,-3,3,-1\n\n \t\n1,-3,3,-1\n"},
+    {"JsonArgumentsAndStandardInputCountedTogether",
+     {"--json", "1,-3,3,-1", "-", "1,-3,3,-1"},
+     1,
+     json_solved(1, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_refused(2, "x", count(1)) +
+         json_solved(4, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}) +
+         json_solved(5, "1,-3,3,-1", false, "triple", {{"1", "0", 3}}),
+     "",
+     "x\n\n1,-3,3,-1\n"},
+    // Strings escaped as JSON asks, everything beyond ASCII as \\uXXXX, and a byte that is not
+    // UTF-8 as the text \\xHH.
+    {"JsonEscapesTheInput",
+     {"--json", "1,\"\\\t\x1b[2J", "1,\xc3\xa9,\xf0\x9f\x98\x80,\xe2\x80\xae", "1,\xff\xc3"},
+     1,
+     json_refused(1, "1,\\\"\\\\\\t\\u001B[2J", count(2)) +
+         json_refused(2, "1,\\u00E9,\\uD83D\\uDE00,\\u202E", "Value 2 is not a number.") +
+         json_refused(3, "1,\\\\xFF\\\\xC3", count(2)),
+     ""},
+    // A size outside 20x6 to 1000x1000, or a picture among JSON lines, is refused as an unknown
+    // argument is.
+    {"PlotTooSmall",
+     {"--plot=19x6", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '19x6'\n" + USAGE},
+    {"PlotSizeNotASize",
+     {"--plot=72", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '72'\n" + USAGE},
+    {"PlotWithJson",
+     {"--plot", "--json", "1,-6,11,-6"},
+     2,
+     "",
+     "cubic: --plot draws for the text reports, not for --json\n" + USAGE},
+    // A refused line has no picture.
+    {"PlotNotForRefusals",
+     {"--plot=20x6", "0,1,2,3"},
+     1,
+     "",
+     "cubic: 0,1,2,3: a=0 : use program KWADRA\n"},
+    {"JsonLongLine", {"--json", LONG_LINE}, 1, json_refused(1, LONG_SHOWN, TOO_LONG), ""},
 };
 
 class CommandLine : public ::testing::TestWithParam<Case> {};
@@ -318,7 +429,10 @@ TEST(CommandLine, HelpNamesTheKeysTheStatusesAndTheManual) {
                            "every equation was solved",
                            "1 when the output cannot be written",
                            "an equation was refused",
-                           "2 for an unknown argument",
+                           "2 for an unknown or misused argument",
+                           "--json",
+                           "--plot[=COLUMNSxROWS]",
+                           "--plot draws, for 1,-6,11,-6",
                            "128+n",
                            "man cubic"}) {
     EXPECT_NE(ran.output.find(part), std::string::npos) << "no \"" << part << "\" in the help";
@@ -368,6 +482,66 @@ TEST(CommandLine, HelpIntoAFileAtItsSizeLimitNamesTheTrueReason) {
 
 // A refused line is named as the session echoes it, which depends on the locale's characters: a
 // minus sign U+2212 in UTF-8 is shown as itself, and as the bytes' caret form in the C locale.
+// The picture below each report: braille where the locale has UTF-8, ASCII elsewhere, never a
+// colour into a pipe; in the dialogue between the report and the empty line before the question.
+TEST(CommandLine, PlotStandsBelowEachReportInTheLocalesGlyphs) {
+  struct Case {
+    const char* locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"C",
+       {"--plot=24x6", "1,0,0,-8"},
+       "",
+       COMPLEX_2 + " 1 ---+------------.o'--\n"
+                   "      |          .:'    \n"
+                   "      |       ..:'      \n"
+                   "-9 .......:''''         \n"
+                   "                    2   \n"
+                   "   -0.5              2.5\n"},
+      {"C.UTF-8",
+       {"1,-3,3,-1", "--plot=24x6"},
+       "",
+       TRIPLE_1 +
+           " 1 \u2502\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800"
+           "\u2800\u2800\u2800\u2800\u2800\u2880\u2864\u281e\n"
+           "   \u2502\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2880\u28c0\u28c0"
+           "\u28c0\u28c0\u28e0\u2824\u2816\u280b\u2800\u2800\n"
+           " 0 \u253c\u2500\u28e0\u2834\u2812\u280b\u2809\u2809\u2809\u2809\u25cf\u2500\u2500"
+           "\u2500\u2500\u2500\u2500\u2500\u2500\u2500\u2500\n"
+           "-1 \u2874\u281a\u2801\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800"
+           "\u2800\u2800\u2800\u2800\u2800\u2800\u2800\u2800\n"
+           "             1          \n"
+           "   0                   2\n"},
+      {"C",
+       {"--plot=24x6"},
+       "1,0,-3,2\nn\n",
+       std::string(24, '\n') +
+           "SOLVE A CUBIC EQUATION\n     a*x^3 + b*x^2 + c*x + d = 0\n\n"
+           "Enter a,b,c,d (separated by comma's) : 1,0,-3,2\n\n" +
+           DOUBLE_1 +
+           " 4.5     ..:':. |       \n"
+           "        .:    ':.       \n"
+           "       .:       ':.    .\n"
+           "-0.5 --o--------+-'':o:'\n"
+           "       -2            1  \n"
+           "     -2.5            1.5\n"
+           "\nSolve another equation? (Y/N) : no\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    testing::PipedRun in_locale;
+    in_locale.wrapper = {"env", "-u", "NO_COLOR", std::string("LC_ALL=") + c.locale};
+    in_locale.arguments = c.arguments;
+    const testing::Finished ran = testing::run_piped(c.input, in_locale);
+    EXPECT_EQ(ran.output, c.output);
+    EXPECT_EQ(ran.errors, "");
+    EXPECT_EQ(ran.status, 0);
+  }
+}
+
 TEST(CommandLine, RefusedLineIsNamedAsTheEchoShowsItInTheLocale) {
   const std::string line = "1,\u22122,3,4";
   for (const auto& [locale, shown] :
@@ -468,7 +642,9 @@ TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
       {{"--bogus"},
        "",
        2,
-       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [EQUATION | -]...\r\n"
+       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [--plot[=COLUMNSxROWS]] "
+       "[EQUATION | -]...\r\n"
+       "       cubic --json [--exact] [EQUATION | -]...\r\n"
        "       cubic -h | --help | --version\r\n"},
       {{"1,-6,11,-6", "1,2"},
        "",

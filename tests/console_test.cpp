@@ -18,11 +18,11 @@ TEST(ConsoleOutput, ZonesStartEveryFourteenColumnsAndAlwaysLeaveASpace) {
   Screen screen;
   Console& console = screen.console();
   console.write_text("x1=", Separator::Adjacent);
-  console.write_number(-0.87298f, Separator::NextZone);
+  console.write_number(printed_real(-0.87298f), Separator::NextZone);
   console.write_text("x2=", Separator::Adjacent);
-  console.write_number(6.87298f, Separator::NextZone);
+  console.write_number(printed_real(6.87298f), Separator::NextZone);
   console.write_text("x3=", Separator::Adjacent);
-  console.write_number(1.0f, Separator::EndLine);
+  console.write_number(printed_real(1.0f), Separator::EndLine);
   // An item that ends exactly at a zone boundary (column 14) moves on to the next one (28).
   console.write_text("exactly14chars", Separator::NextZone);
   console.write_text("b", Separator::EndLine);
@@ -73,9 +73,9 @@ TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
     const std::string before(fill, 'a');
     console.write_text(before, Separator::Adjacent);
     console.write_text("", Separator::EndLine);
-    console.write_number(-0.87298f, Separator::NextZone);
+    console.write_number(printed_real(-0.87298f), Separator::NextZone);
     console.write_text("x2=", Separator::Adjacent);
-    console.write_number(6.87298f, Separator::EndLine);
+    console.write_number(printed_real(6.87298f), Separator::EndLine);
     ASSERT_EQ(screen.text(), before + "\n-0.87298      x2= 6.87298\n")
         << "after " << fill << " bytes";
   }

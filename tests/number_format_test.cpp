@@ -90,8 +90,62 @@ TEST(FormatSevenDigits, LaysOutDigitsAndExponentAsForAReal) {
                                                            : " 1e-9223372036854775808"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(format_seven_digits(c.negative, c.digits, c.exponent), c.text)
+    EXPECT_EQ(format_printed(printed_seven_digits(c.negative, c.digits, c.exponent)), c.text)
         << "for " << c.digits << "e" << c.exponent;
+  }
+}
+
+// Digits beyond the short form take the same layout: fixed from 1E-5 to below 1E7, else an
+// exponent of at least two digits; trailing zeros are dropped however the digits are given.
+TEST(FormatPrinted, LaysOutAnyNumberOfDigitsAsSevenAreLaidOut) {
+  struct Case {
+    bool negative;
+    long exponent;
+    const char* digits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 0, "", " 0"},
+      {true, 5, "000", " 0"},  // all zeros: zero, without a sign
+      {false, 2, "1000000000", " 100"},
+      {false, 0, "12345678", " 1.2345678"},
+      {true, 3, "123456789", "-1234.56789"},
+      {false, 6, "10000000001", " 1000000.0001"},
+      {false, 6, "12345678", " 1234567.8"},
+      {false, 7, "12345678", " 1.2345678e+07"},
+      {false, 8, "123456789", " 1.23456789e+08"},
+      {true, -1, "123456789", "-0.123456789"},
+      {false, -5, "123456789", " 0.0000123456789"},
+      {false, -6, "123456789", " 1.23456789e-06"},
+      {true, -10000, "100000000000000000001", "-1.00000000000000000001e-10000"},
+      {false, 123, "31415926535897932384626", " 3.1415926535897932384626e+123"},
+  };
+  for (const Case& c : cases) {
+    PrintedNumber number;
+    number.set(c.negative, c.exponent, c.digits);
+    EXPECT_EQ(format_printed(number), c.text) << "for " << c.digits << "e" << c.exponent;
+  }
+}
+
+TEST(ComparePrinted, OrdersByValue) {
+  const auto number = [](bool negative, long exponent, const char* digits) {
+    PrintedNumber n;
+    n.set(negative, exponent, digits);
+    return n;
+  };
+  // Each below the next.
+  const PrintedNumber ascending[] = {
+      number(true, 3, "2"),    number(true, 3, "1000000001"),  number(true, 3, "1"),
+      number(true, -400, "5"), number(false, 0, ""),           number(false, -400, "5"),
+      number(false, 0, "12"),  number(false, 0, "1200000001"), number(false, 0, "13"),
+      number(false, 1, "1"),
+  };
+  for (std::size_t i = 0; i < std::size(ascending); ++i) {
+    for (std::size_t j = 0; j < std::size(ascending); ++j) {
+      const int expected = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(compare_printed(ascending[i], ascending[j]), expected)
+          << format_printed(ascending[i]) << " against " << format_printed(ascending[j]);
+    }
   }
 }
 

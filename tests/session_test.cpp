@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/piped_program.hpp"
+#include "tests/report_texts.hpp"
 
 namespace cubic {
 namespace {
@@ -37,9 +38,11 @@ std::string pass(const std::string& typed, const std::string& report) {
   return PASS_START + PROMPT + typed + "\n\n" + report + "\n" + QUESTION;
 }
 
-const std::string THREE_REAL_123 =
-    "three separate real roots:\n"
-    "x1= 1         x2= 3         x3= 2\n";
+using testing::COMPLEX_2;
+using testing::COMPLEX_MINUS_1;
+using testing::DOUBLE_1;
+using testing::THREE_123;
+using testing::TRIPLE_1;
 const std::string REFUSAL = "a=0 : use program KWADRA\n";
 
 std::string repeated(const std::string& text, int times) {
@@ -64,29 +67,17 @@ const Session SESSIONS[] = {
     // The worked pass: a refused equation, an ignored key, then n.
     {"RefusalThenIgnoredKeyThenNo", "0,1,2,3\nxn\n", pass("0,1,2,3", REFUSAL) + "no\n"},
     {"EveryReportAndEveryAnswerKey", "1,-6,11,-6\nY\n1,0,-3,2\ny\n1,-3,3,-1\nY\n1,0,0,-8\nN\n",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" +
-         pass("1,0,-3,2",
-              "1 separate and 2 identical real roots:\n"
-              "x1=-2         x2=x3= 1\n") +
-         "yes\n" + pass("1,-3,3,-1", "three identical real roots:\nx1=x2=x3= 1\n") + "yes\n" +
-         pass("1,0,0,-8",
-              "1 real and 2 complex roots:\n"
-              "x1  = 2\n"
-              "x2,3=-1 +/- i * 1.732051\n") +
-         "no\n"},
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("1,0,-3,2", DOUBLE_1) + "yes\n" +
+         pass("1,-3,3,-1", TRIPLE_1) + "yes\n" + pass("1,0,0,-8", COMPLEX_2) + "no\n"},
     // Other letters, a digit, the space and Enter are ignored without a trace at the question.
     // The rest of the answered line ("n") is dropped, so the next prompt meets the end of input.
     {"IgnoredKeys", "1,0,0,1\nx7 \n\tqYn\n",
-     pass("1,0,0,1",
-          "1 real and 2 complex roots:\n"
-          "x1  =-1\n"
-          "x2,3= 0.5 +/- i * 0.8660254\n") +
-         "yes\n" + PASS_START + PROMPT + "\n"},
+     pass("1,0,0,1", COMPLEX_MINUS_1) + "yes\n" + PASS_START + PROMPT + "\n"},
     {"RefusedLinesThenAGoodOne", "1,2,3\n\n1,x,3,4\n1,1e39,1,1\n1,-6,11,-6\nn\n",
      PASS_START + PROMPT + "1,2,3\n" + "Please type 4 numbers separated by commas (found 3).\n" +
          PROMPT + "\n" + "Please type 4 numbers separated by commas (found 0).\n" + PROMPT +
          "1,x,3,4\n" + "Value 2 is not a number.\n" + PROMPT + "1,1e39,1,1\n" +
-         "Value 2 is too large.\n" + PROMPT + "1,-6,11,-6\n\n" + THREE_REAL_123 + "\n" + QUESTION +
+         "Value 2 is too large.\n" + PROMPT + "1,-6,11,-6\n\n" + THREE_123 + "\n" + QUESTION +
          "no\n"},
     // a is compared with zero exactly: -0 and 0.000 are zero, 1E-6 is not.
     {"ZeroInEveryForm", "-0,0,0,0\ny\n0.000,1,1,1\ny\n1e-6,0,0,0\nn\n",
@@ -95,13 +86,13 @@ const Session SESSIONS[] = {
     {"OutOfRange", "1,1e7,1,1\nn\n", pass("1,1e7,1,1", "coefficients out of range\n") + "no\n"},
     // "yes" answers with its y; the rest of that line is not taken as coefficients.
     {"AnswerWordOnItsOwnLine", "1,-6,11,-6\nyes\n0,0,0,0\nno\n",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("0,0,0,0", REFUSAL) + "no\n"},
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("0,0,0,0", REFUSAL) + "no\n"},
     {"CarriageReturnLineEnds", "1,-6,11,-6\r\ny\r\n0,1,1,1\r\nn\r\n",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("0,1,1,1", REFUSAL) + "no\n"},
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("0,1,1,1", REFUSAL) + "no\n"},
     // The end of the input at either wait ends the program in order, the line ended.
     {"EndOfInputAtThePrompt", "", PASS_START + PROMPT + "\n"},
-    {"EndOfInputAtTheQuestion", "1,-6,11,-6\n", pass("1,-6,11,-6", THREE_REAL_123) + "\n"},
-    {"EndOfInputAfterIgnoredKeys", "1,-6,11,-6\nxz", pass("1,-6,11,-6", THREE_REAL_123) + "\n"},
+    {"EndOfInputAtTheQuestion", "1,-6,11,-6\n", pass("1,-6,11,-6", THREE_123) + "\n"},
+    {"EndOfInputAfterIgnoredKeys", "1,-6,11,-6\nxz", pass("1,-6,11,-6", THREE_123) + "\n"},
     // A last line without its line end is still a line.
     {"LastLineWithoutLineEnd", "0,1,1,1", pass("0,1,1,1", REFUSAL) + "\n"},
 };
@@ -173,8 +164,8 @@ TEST(PipedSession, RunsOnASmallStack) {
   testing::PipedRun small_stack;
   small_stack.wrapper = {"bash", "-c", "ulimit -s 64 && exec \"$0\" \"$@\""};
   const testing::Finished finished = run_piped("1,-6,11,-6\ny\n1,-6,11,-6\nn\n", small_stack);
-  EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" +
-                                 pass("1,-6,11,-6", THREE_REAL_123) + "no\n");
+  EXPECT_EQ(finished.output,
+            pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("1,-6,11,-6", THREE_123) + "no\n");
   EXPECT_EQ(finished.errors, "");
   EXPECT_EQ(finished.status, 0);
 }
@@ -187,7 +178,7 @@ TEST(PipedSession, WaitsForANonBlockingInput) {
   nonblocking.hold_input_until = QUESTION;
   nonblocking.later_input = "n\n";
   const testing::Finished finished = run_piped("1,-6,11,-6\n", nonblocking);
-  EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_REAL_123) + "no\n");
+  EXPECT_EQ(finished.output, pass("1,-6,11,-6", THREE_123) + "no\n");
   EXPECT_EQ(finished.errors, "");
   EXPECT_EQ(finished.status, 0);
 }
@@ -195,7 +186,7 @@ TEST(PipedSession, WaitsForANonBlockingInput) {
 // A non-blocking output that a reader empties more slowly than the program fills it is waited
 // for, not taken as failed.
 TEST(PipedSession, WaitsForANonBlockingOutput) {
-  const std::string one = pass("1,-6,11,-6", THREE_REAL_123);
+  const std::string one = pass("1,-6,11,-6", THREE_123);
   const std::string input = repeated("1,-6,11,-6\ny\n", 2000) + "1,-6,11,-6\nn\n";
   const std::string screen = repeated(one + "yes\n", 2000) + one + "no\n";
   testing::PipedRun nonblocking;
@@ -211,8 +202,7 @@ TEST(PipedSession, WaitsForANonBlockingOutput) {
 // Whatever arrives, the program refuses it with a message and then takes a good line as usual.
 
 const std::string GOOD = "1,-6,11,-6\nn\n";
-const std::string GOOD_SCREEN =
-    PROMPT + "1,-6,11,-6\n\n" + THREE_REAL_123 + "\n" + QUESTION + "no\n";
+const std::string GOOD_SCREEN = PROMPT + "1,-6,11,-6\n\n" + THREE_123 + "\n" + QUESTION + "no\n";
 
 const std::string NOT_A_NUMBER = "Value 1 is not a number.\n";
 const std::string FOUND_ONE = "Please type 4 numbers separated by commas (found 1).\n";
@@ -231,17 +221,17 @@ const Session HOSTILE_SESSIONS[] = {
     {"CrlfLineEnds", "1,2\r\n\r\n" + LONGEST_LINE + "\r\nn\r\n",
      PASS_START + PROMPT + "1,2\nPlease type 4 numbers separated by commas (found 2).\n" + PROMPT +
          "\nPlease type 4 numbers separated by commas (found 0).\n" + PROMPT + LONGEST_LINE +
-         "\n\n" + THREE_REAL_123 + "\n" + QUESTION + "no\n"},
+         "\n\n" + THREE_123 + "\n" + QUESTION + "no\n"},
     {"HundredThousandBadLines", repeated("x\n", 100000) + GOOD,
      PASS_START + repeated(PROMPT + "x\n" + FOUND_ONE, 100000) + GOOD_SCREEN},
     // The input ends in the middle of a line: the part is a line of its own, then the program ends
     // at the next prompt.
     {"EndOfInputInTheMiddleOfALine", "1,-6,11,-6\ny\n1,2",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + PASS_START + PROMPT +
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + PASS_START + PROMPT +
          "1,2\nPlease type 4 numbers separated by commas (found 2).\n" + PROMPT + "\n"},
     {"EndOfInputAtTheQuestionAfterRefusals", "\x1b[2J\n1,-6,11,-6\n",
      PASS_START + PROMPT + "^[[2J\n" + FOUND_ONE +
-         pass("1,-6,11,-6", THREE_REAL_123).substr(PASS_START.size()) + "\n"},
+         pass("1,-6,11,-6", THREE_123).substr(PASS_START.size()) + "\n"},
 };
 
 class HostileSession : public ::testing::TestWithParam<Session> {};
@@ -306,19 +296,19 @@ const std::string COMPLEX_208 =
 const PiecedSession PIECED_SESSIONS[] = {
     // Piped, ESC is a key like any other: ignored, and the y behind it answers.
     {"AnswerAfterAnEscapeInTheSecondPiece", "1,-6,11,-6\n", QUESTION, "\x1by\n1,0,0,-8\nn\n",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
     // What follows the answer on its line is skipped to the line end, a NUL byte included; the
     // skip comes before the next prompt is written.
     {"NulInTheRestOfAnAnsweredLine", std::string("1,-6,11,-6\ny\0", 14), "yes\n" + PASS_START,
      "z,9\n1,0,0,-8\nn\n",
-     pass("1,-6,11,-6", THREE_REAL_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
+     pass("1,-6,11,-6", THREE_123) + "yes\n" + pass("1,0,0,-8", COMPLEX_208) + "no\n"},
     // An over-long line whose first piece is shorter than the limit: the echo shows its first
     // 1000 characters, the first of them the one that differs.
     {"OverLongLineInTwoPieces", "8" + std::string(599, '7'), PASS_START + PROMPT,
      std::string(1400, '7') + "\n1,-6,11,-6\nn\n",
      PASS_START + PROMPT + "8" + std::string(999, '7') +
-         "...\nThe line is longer than 1000 characters.\n" + PROMPT + "1,-6,11,-6\n\n" +
-         THREE_REAL_123 + "\n" + QUESTION + "no\n"},
+         "...\nThe line is longer than 1000 characters.\n" + PROMPT + "1,-6,11,-6\n\n" + THREE_123 +
+         "\n" + QUESTION + "no\n"},
 };
 
 class PiecedInput : public ::testing::TestWithParam<PiecedSession> {};
@@ -410,7 +400,7 @@ Traced run_traced(const std::string& input) {
 // screen goes out before the first read, and the hundred passes' screens (about 25 KB) in one
 // write at the end.
 TEST(PipedSession, GathersTheOutputOfManyPassesIntoOneWrite) {
-  const std::string one = pass("1,-6,11,-6", THREE_REAL_123);
+  const std::string one = pass("1,-6,11,-6", THREE_123);
   const Traced traced = run_traced(repeated("1,-6,11,-6\ny\n", 99) + "1,-6,11,-6\nn\n");
   EXPECT_EQ(traced.output, repeated(one + "yes\n", 99) + one + "no\n");
   EXPECT_EQ(traced.writes, 2);

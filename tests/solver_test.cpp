@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bits.hpp"
-#include "screen.hpp"
 #include "solver/steps.hpp"
 
 namespace cubic {
@@ -18,157 +18,134 @@ namespace {
 using testing::bits;
 using testing::from_bits;
 
-std::string report(const Coefficients& coefficients) {
-  testing::Screen screen;
-  solve_and_report(screen.console(), coefficients);
-  return screen.text();
+// A value as the report prints it, without the sign's position.
+std::string shown(const PrintedNumber& value) {
+  const std::string text = format_printed(value);
+  return text[0] == ' ' ? text.substr(1) : text;
 }
 
-// ---- Whole reports ------------------------------------------------------------------------------
+// ---- Answers ------------------------------------------------------------------------------------
 
-struct ReportCase {
+// The table of equations against the answer: the root pattern and each value as printed, in the
+// report's order (for three separate roots the method's smallest, largest, middle; for a complex
+// pair the real root, the pair's real part and its imaginary part).
+struct AnswerCase {
   const char* name;
   Coefficients coefficients;
-  const char* screen;
+  Fault fault;
+  Pattern pattern;
+  std::vector<std::string> values;
 };
 
-void PrintTo(const ReportCase& c, std::ostream* out) {
+void PrintTo(const AnswerCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-const char* const TYPICAL_PASS =
-    "three separate real roots:\n"
-    "x1= 1         x2= 3         x3= 2\n";
+constexpr Fault NONE = Fault::None;
+constexpr Pattern SEPARATE = Pattern::ThreeSeparate;
+constexpr Pattern TRIPLE = Pattern::Triple;
+constexpr Pattern DOUBLE = Pattern::SeparateAndDouble;
+constexpr Pattern PAIR = Pattern::ComplexPair;
 
-const ReportCase REPORT_CASES[] = {
-    {"TypicalPass", {1, -6, 11, -6}, TYPICAL_PASS},
-    {"ScaledByTwo", {2, -12, 22, -12}, TYPICAL_PASS},
-    {"NegativeLeadingCoefficient", {-1, 6, -11, 6}, TYPICAL_PASS},
-    {"HalvesAndFours",
-     {2, -6, -9.5f, 6},
-     "three separate real roots:\n"
-     "x1=-1.5       x2= 4         x3= 0.5\n"},
-    {"AllNegative",
-     {1, 6, 11, 6},
-     "three separate real roots:\n"
-     "x1=-3         x2=-1         x3=-2\n"},
-    {"IrrationalRoots",  // 1 and 3 +- sqrt(15); the half step rounds -0.8729833 to -0.87298
-     {1, -7, 0, 6},
-     "three separate real roots:\n"
-     "x1=-0.87298   x2= 6.87298   x3= 1\n"},
-    {"ExactDoubleRoot",
-     {1, 0, -3, 2},
-     "1 separate and 2 identical real roots:\n"
-     "x1=-2         x2=x3= 1\n"},
-    {"ExactDoubleRootMirrored",
-     {1, 0, -3, -2},
-     "1 separate and 2 identical real roots:\n"
-     "x1= 2         x2=x3=-1\n"},
-    {"TripleRoot", {1, -3, 3, -1}, "three identical real roots:\nx1=x2=x3= 1\n"},
-    {"TripleRootAtZero", {1, 0, 0, 0}, "three identical real roots:\nx1=x2=x3= 0\n"},
-    {"TripleRootScaled", {4, -24, 48, -32}, "three identical real roots:\nx1=x2=x3= 2\n"},
+const AnswerCase ANSWER_CASES[] = {
+    {"TypicalPass", {1, -6, 11, -6}, NONE, SEPARATE, {"1", "3", "2"}},
+    {"ScaledByTwo", {2, -12, 22, -12}, NONE, SEPARATE, {"1", "3", "2"}},
+    {"NegativeLeadingCoefficient", {-1, 6, -11, 6}, NONE, SEPARATE, {"1", "3", "2"}},
+    {"HalvesAndFours", {2, -6, -9.5f, 6}, NONE, SEPARATE, {"-1.5", "4", "0.5"}},
+    {"AllNegative", {1, 6, 11, 6}, NONE, SEPARATE, {"-3", "-1", "-2"}},
+    // 1 and 3 +- sqrt(15); the half step rounds -0.8729833 to -0.87298
+    {"IrrationalRoots", {1, -7, 0, 6}, NONE, SEPARATE, {"-0.87298", "6.87298", "1"}},
+    {"ExactDoubleRoot", {1, 0, -3, 2}, NONE, DOUBLE, {"-2", "1"}},
+    {"ExactDoubleRootMirrored", {1, 0, -3, -2}, NONE, DOUBLE, {"2", "-1"}},
+    {"TripleRoot", {1, -3, 3, -1}, NONE, TRIPLE, {"1"}},
+    {"TripleRootAtZero", {1, 0, 0, 0}, NONE, TRIPLE, {"0"}},
+    {"TripleRootScaled", {4, -24, 48, -32}, NONE, TRIPLE, {"2"}},
     // |disc| about 4E-6 is below the threshold on either side.
-    {"SnappedFromAbove",
-     {1, 0, -3, 2.000004f},
-     "1 separate and 2 identical real roots:\n"
-     "x1=-2         x2=x3= 1\n"},
-    {"SnappedFromBelow",
-     {1, 0, -3, 1.999996f},
-     "1 separate and 2 identical real roots:\n"
-     "x1=-2         x2=x3= 1\n"},
+    {"SnappedFromAbove", {1, 0, -3, 2.000004f}, NONE, DOUBLE, {"-2", "1"}},
+    {"SnappedFromBelow", {1, 0, -3, 1.999996f}, NONE, DOUBLE, {"-2", "1"}},
     // |disc| about 2E-5 is not.
-    {"JustAboveThreshold",
-     {1, 0, -3, 2.00002f},
-     "1 real and 2 complex roots:\n"
-     "x1  =-2\n"
-     "x2,3= 1 +/- i * 0.002583744\n"},
-    {"JustBelowThreshold",
-     {1, 0, -3, 1.99998f},
-     "three separate real roots:\n"
-     "x1=-2         x2= 1.00258   x3= 0.99742\n"},
+    {"JustAboveThreshold", {1, 0, -3, 2.00002f}, NONE, PAIR, {"-2", "1", "0.002583744"}},
+    {"JustBelowThreshold", {1, 0, -3, 1.99998f}, NONE, SEPARATE, {"-2", "1.00258", "0.99742"}},
     // Roots 0 and +-0.0548 lie so close that disc (-1E-9) is snapped; Q is exactly 0.
-    {"CloseRootsTakenAsTriple", {1, 0, -0.003f, 0}, "three identical real roots:\nx1=x2=x3= 0\n"},
-    {"TenthsTakenAsRepeated",  // roots 0.1, 0.2 and 0.3; the values follow from rounding noise
-     {1, -0.6f, 0.11f, -0.006f},
-     "1 separate and 2 identical real roots:\n"
-     "x1= 0.20177   x2=x3= 0.19911\n"},
+    {"CloseRootsTakenAsTriple", {1, 0, -0.003f, 0}, NONE, TRIPLE, {"0"}},
+    // roots 0.1, 0.2 and 0.3; the values follow from rounding noise
+    {"TenthsTakenAsRepeated", {1, -0.6f, 0.11f, -0.006f}, NONE, DOUBLE, {"0.20177", "0.19911"}},
     // A small positive P: disc = 1E-6 is snapped although the equation has a complex pair.
-    {"SmallComplexPairSnapped", {1, 0, 0.03f, 0}, "three identical real roots:\nx1=x2=x3= 0\n"},
-    {"SmallComplexPairSnappedWithQ",  // -0.19999999 and 0.09999999, the Reals beside -0.2 and 0.1
-     {1, 0, 0.03f, 0.002f},
-     "1 separate and 2 identical real roots:\n"
-     "x1=-0.2       x2=x3= 0.09999999\n"},
+    {"SmallComplexPairSnapped", {1, 0, 0.03f, 0}, NONE, TRIPLE, {"0"}},
+    // -0.19999999 and 0.09999999, the Reals beside -0.2 and 0.1
+    {"SmallComplexPairSnappedWithQ", {1, 0, 0.03f, 0.002f}, NONE, DOUBLE, {"-0.2", "0.09999999"}},
     // (x - 0.1)^3: Q is rounding noise of about -1E-10, so the root is not taken as triple.
-    {"TripleRootWithNoise",
-     {1, -0.3f, 0.03f, -0.001f},
-     "1 separate and 2 identical real roots:\n"
-     "x1= 0.10098   x2=x3= 0.09951\n"},
+    {"TripleRootWithNoise", {1, -0.3f, 0.03f, -0.001f}, NONE, DOUBLE, {"0.10098", "0.09951"}},
     // Double roots near -10: the rounding noise of disc exceeds the threshold either way.
     {"DoubleRootSeenAsThreeReal",
      {1, 26, 220, 600},
-     "three separate real roots:\n"
-     "x1=-10.00232  x2=-6         x3=-9.99768\n"},
-    {"DoubleRootSeenAsComplexPair",
-     {1, 14, -20, -600},
-     "1 real and 2 complex roots:\n"
-     "x1  = 6\n"
-     "x2,3=-10 +/- i * 0.002005713\n"},
-    {"CubeRootOfEight",  // im is sqrt(3) as computed, not rounded to a multiple of EPS
-     {1, 0, 0, -8},
-     "1 real and 2 complex roots:\n"
-     "x1  = 2\n"
-     "x2,3=-1 +/- i * 1.732051\n"},
-    {"CubeRootOfMinusOne",
-     {1, 0, 0, 1},
-     "1 real and 2 complex roots:\n"
-     "x1  =-1\n"
-     "x2,3= 0.5 +/- i * 0.8660254\n"},
+     NONE,
+     SEPARATE,
+     {"-10.00232", "-6", "-9.99768"}},
+    {"DoubleRootSeenAsComplexPair", {1, 14, -20, -600}, NONE, PAIR, {"6", "-10", "0.002005713"}},
+    // im is sqrt(3) as computed, not rounded to a multiple of EPS
+    {"CubeRootOfEight", {1, 0, 0, -8}, NONE, PAIR, {"2", "-1", "1.732051"}},
+    {"CubeRootOfMinusOne", {1, 0, 0, 1}, NONE, PAIR, {"-1", "0.5", "0.8660254"}},
     // Rounding puts X on or beyond +-1: the angle is taken at its limit.
-    {"ArcCosineArgumentMinusOne",  // (x - 5)^2 (x - 15): X is exactly -1
-     {1, -25, 175, -375},
-     "three separate real roots:\n"
-     "x1= 5         x2= 15        x3= 5\n"},
-    {"ArcCosineArgumentAboveOne",  // (x + 9)^2 (x + 67): X is 1.0000001
+    // (x - 5)^2 (x - 15): X is exactly -1
+    {"ArcCosineArgumentMinusOne", {1, -25, 175, -375}, NONE, SEPARATE, {"5", "15", "5"}},
+    // (x + 9)^2 (x + 67): X is 1.0000001
+    {"ArcCosineArgumentAboveOne",
      {1, 85, 1287, 5427},
-     "three separate real roots:\n"
-     "x1=-67        x2=-8.99999   x3=-8.99999\n"},
+     NONE,
+     SEPARATE,
+     {"-67", "-8.99999", "-8.99999"}},
     // The reduced form does not fit in a Real.
-    {"TinyLeadingCoefficient", {1e-30f, 1, 1, 1}, "coefficients out of range\n"},
-    {"HugeRatio", {1, 1e7f, 1, 1}, "coefficients out of range\n"},
-    {"HugeConstant", {1, 0, 0, 3e38f}, "coefficients out of range\n"},
-    {"SubnormalLeadingCoefficient", {1e-45f, 0, 0, 1}, "coefficients out of range\n"},
+    {"TinyLeadingCoefficient", {1e-30f, 1, 1, 1}, Fault::OutOfRange, TRIPLE, {}},
+    {"HugeRatio", {1, 1e7f, 1, 1}, Fault::OutOfRange, TRIPLE, {}},
+    {"HugeConstant", {1, 0, 0, 3e38f}, Fault::OutOfRange, TRIPLE, {}},
+    {"SubnormalLeadingCoefficient", {1e-45f, 0, 0, 1}, Fault::OutOfRange, TRIPLE, {}},
     // Q * Q close to the largest Real still fits; a little more does not.
-    {"LargeButFitting",
-     {1, 0, 0, -3.6e19f},
-     "1 real and 2 complex roots:\n"
-     "x1  = 3301929\n"
-     "x2,3=-1650964 +/- i * 2859554\n"},
-    {"JustBeyondFitting", {1, 0, 0, -3.7e19f}, "coefficients out of range\n"},
+    {"LargeButFitting", {1, 0, 0, -3.6e19f}, NONE, PAIR, {"3301929", "-1650964", "2859554"}},
+    {"JustBeyondFitting", {1, 0, 0, -3.7e19f}, Fault::OutOfRange, TRIPLE, {}},
     // a * 3 overflows, which would make b / (a * 3) and c / (a * 3) zero and drop b and c.
-    {"LeadingCoefficientTimesThreeOverflows", {3e38f, 3e38f, 0, 0}, "coefficients out of range\n"},
+    {"LeadingCoefficientTimesThreeOverflows", {3e38f, 3e38f, 0, 0}, Fault::OutOfRange, TRIPLE, {}},
     {"LeadingCoefficientTimesThreeOverflowsAllFour",
      {2e38f, -2e38f, -2e38f, 2e38f},
-     "coefficients out of range\n"},
+     Fault::OutOfRange,
+     TRIPLE,
+     {}},
     {"NegativeLeadingCoefficientTimesThreeOverflows",
      {-1.2e38f, 1, 0, 0},
-     "coefficients out of range\n"},
+     Fault::OutOfRange,
+     TRIPLE,
+     {}},
     // The largest a whose triple still fits keeps b and c; the next Real up does not fit.
     {"LargestLeadingCoefficientWhoseTripleFits",
      {1.13427449e38f, 1.13427449e38f, 0, 0},
-     "1 separate and 2 identical real roots:\n"
-     "x1=-1         x2=x3= 0\n"},
+     NONE,
+     DOUBLE,
+     {"-1", "0"}},
     {"JustBeyondTheLargestLeadingCoefficient",
      {1.13427459e38f, 1.13427459e38f, 0, 0},
-     "coefficients out of range\n"},
+     Fault::OutOfRange,
+     TRIPLE,
+     {}},
 };
 
-class Report : public ::testing::TestWithParam<ReportCase> {};
+class Solve : public ::testing::TestWithParam<AnswerCase> {};
 
-TEST_P(Report, WritesTheHeadlineAndRootsExactly) {
-  EXPECT_EQ(report(GetParam().coefficients), GetParam().screen);
+TEST_P(Solve, GivesThePatternAndThePrintedValues) {
+  const AnswerCase& c = GetParam();
+  const Answer answer = solve(c.coefficients);
+  ASSERT_EQ(answer.fault, c.fault);
+  if (c.fault != Fault::None) {
+    return;
+  }
+  EXPECT_EQ(answer.pattern, c.pattern);
+  std::vector<std::string> values;
+  for (std::size_t k = 0; k < c.values.size(); ++k) {
+    values.push_back(shown(answer.values[k]));
+  }
+  EXPECT_EQ(values, c.values);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Report, ::testing::ValuesIn(REPORT_CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, Solve, ::testing::ValuesIn(ANSWER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Reduction and classification, bit for bit

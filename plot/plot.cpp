@@ -1,0 +1,347 @@
+#include "plot/plot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/canvas.hpp"
+#include "plot/scale.hpp"
+
+namespace cubic::plot {
+namespace {
+
+using detail::Canvas;
+using detail::Scale;
+
+struct Cubic {
+  double a, b, c, d;
+  double operator()(double x) const { return ((a * x + b) * x + c) * x + d; }
+};
+
+// Where the curve's shape is decided: the inflection and the roots of the derivative
+// 3a x^2 + 2b x + c (two turning points, or the inflection again when it is stationary).
+struct ShapePoints {
+  double inflection;
+  std::vector<double> stationary;
+};
+
+ShapePoints shape_points(const Cubic& p) {
+  ShapePoints points{-p.b / (3 * p.a), {}};
+  const double discriminant = p.b * p.b - 3 * p.a * p.c;  // a quarter of the derivative's
+  if (discriminant > 0 && std::isfinite(discriminant)) {
+    // The root of larger magnitude first, the other from the product c / 3a, so that neither is
+    // the difference of two near numbers.
+    const double q = -(p.b + std::copysign(std::sqrt(discriminant), p.b));
+    points.stationary = {q / (3 * p.a), p.c / q};
+  } else if (discriminant == 0) {
+    points.stationary = {points.inflection};
+  }
+  return points;
+}
+
+// The lowest and highest of the finite values given to it.
+struct Hull {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  void add(double value) {
+    if (std::isfinite(value)) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+  }
+  bool empty() const { return low > high; }
+  // Too narrow for a double's resolution at its place to tell its ends apart in a picture.
+  bool narrow() const { return !(high - low > std::max(std::abs(low), std::abs(high)) * 1e-9); }
+};
+
+const Scale FALLBACK_SCALE{-1, 1, "-1", "1"};
+
+// The curve's values over [low, high]: at its ends and at the turning points between them.
+Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double high) {
+  Hull values;
+  values.add(p(low));
+  values.add(p(high));
+  for (const double point : shape.stationary) {
+    if (point > low && point < high) {
+      values.add(p(point));
+    }
+  }
+  return values;
+}
+
+// A bound on the rounding error of p(x) by Horner's rule in double: 6 roundings of at most half
+// an ulp, of terms no larger than these.
+double rounding_bound(const Cubic& p, double x) {
+  const double size = std::abs(x);
+  const double terms =
+      ((std::abs(p.a) * size + std::abs(p.b)) * size + std::abs(p.c)) * size + std::abs(p.d);
+  return 4 * std::numeric_limits<double>::epsilon() * terms;
+}
+
+double rounding_bound(const Cubic& p, double low, double high) {
+  return std::max(rounding_bound(p, low), rounding_bound(p, high));
+}
+
+// How far the values that a picture shows must exceed the rounding error of the curve's
+// evaluation, so that the picture is the curve's and not the rounding's: the error is then below
+// a dot of the tallest picture (1000 rows of 4 dots).
+constexpr double RESOLVED = 1e4;
+
+// Every root, both turning points and the inflection, with a tenth of their spread on each side,
+// or a range of the magnitude of the one point that they are (at least 1 on each side of it).
+// Where their spread is so small that the curve over it is lost in rounding (roots of a double
+// or triple root the coefficients' rounding split), the range is widened until it is not.
+Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots) {
+  Hull hull;
+  hull.add(shape.inflection);
+  for (const double x : shape.stationary) {
+    hull.add(x);
+  }
+  for (const Mark& root : roots) {
+    hull.add(root.x);
+  }
+  if (hull.empty()) {
+    return FALLBACK_SCALE;
+  }
+  double low = hull.low;
+  double high = hull.high;
+  const double centre = low / 2 + high / 2;
+  if (hull.narrow()) {
+    const double half = std::max(std::abs(centre), 1.0);
+    low = centre - half;
+    high = centre + half;
+  } else {
+    const double margin = (high - low) / 10;
+    low -= margin;
+    high += margin;
+  }
+  // Each doubling lifts the curve's values over the range eightfold, and their rounding by less.
+  for (int doubling = 0; doubling < 64; ++doubling) {
+    const Hull values = values_over(p, shape, low, high);
+    const double error = rounding_bound(p, low, high);
+    if (values.empty() || !std::isfinite(error) || values.high - values.low >= RESOLVED * error) {
+      break;
+    }
+    low = centre - (high - low);
+    high = centre + (centre - low);
+  }
+  return detail::rounded_scale(low, high).value_or(FALLBACK_SCALE);
+}
+
+// The values at the points of the x range: 0 at the roots, the curve's at the others, with a
+// tenth of their spread on each side. The curve between them lies within these, since its
+// extremes are at the turning points. When they are one value (a triple root), or too near for
+// the rounding of the curve's evaluation, the curve over the whole x range is shown instead.
+Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots,
+              const Scale& x) {
+  Hull hull;
+  hull.add(p(shape.inflection));
+  for (const double point : shape.stationary) {
+    hull.add(p(point));
+  }
+  if (std::any_of(roots.begin(), roots.end(),
+                  [](const Mark& root) { return std::isfinite(root.x); })) {
+    hull.add(0);
+  }
+  if (hull.narrow() || hull.high - hull.low < RESOLVED * rounding_bound(p, x.low, x.high)) {
+    hull = values_over(p, shape, x.low, x.high);
+    if (hull.empty() || hull.narrow()) {
+      return FALLBACK_SCALE;
+    }
+    return detail::rounded_scale(hull.low, hull.high).value_or(FALLBACK_SCALE);
+  }
+  const double margin = (hull.high - hull.low) / 10;
+  return detail::rounded_scale(hull.low - margin, hull.high + margin).value_or(FALLBACK_SCALE);
+}
+
+// The cell or dot that holds a value in `count` equal parts of a range, counted from its low
+// end (from its high end when `down`); the range's own ends in the first and last part.
+int part_of(double value, const Scale& scale, int count, bool down) {
+  const double from_start = down ? scale.high - value : value - scale.low;
+  const double part = std::floor(from_start / (scale.high - scale.low) * count);
+  if (!(part > 0)) {
+    return 0;  // NaN too, for an end beyond the range when the range's width overflows
+  }
+  return part < count - 1 ? static_cast<int>(part) : count - 1;
+}
+
+bool within(double value, const Scale& scale) {
+  return value >= scale.low && value <= scale.high;
+}
+
+// The dots of the curve: in each dot column, every dot row that the curve passes over that
+// column's x interval, its values there lying between those at the column's edges and at any
+// turning point inside it. Values beyond the y range are left out.
+void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const Scale& x,
+                const Scale& y) {
+  const int across = canvas.columns() * canvas.dots_across();
+  const int down = canvas.rows() * canvas.dots_down();
+  const auto edge = [&](int k) { return x.low + (x.high - x.low) * k / across; };
+  double left = p(edge(0));
+  for (int k = 0; k < across; ++k) {
+    const double right = p(edge(k + 1));
+    double low = std::min(left, right);
+    double high = std::max(left, right);
+    for (const double point : shape.stationary) {
+      if (point > edge(k) && point < edge(k + 1)) {
+        low = std::min(low, p(point));
+        high = std::max(high, p(point));
+      }
+    }
+    const bool defined = !std::isnan(left) && !std::isnan(right);
+    left = right;
+    if (!defined || high < y.low || low > y.high) {
+      continue;
+    }
+    const int top = part_of(std::min(high, y.high), y, down, true);
+    const int bottom = part_of(std::max(low, y.low), y, down, true);
+    for (int row = top; row <= bottom; ++row) {
+      canvas.dot(k, row);
+    }
+  }
+}
+
+// A line of labels under the frame: each label whole, with a space between any two.
+class LabelLine {
+ public:
+  explicit LabelLine(int columns) : text_(static_cast<std::size_t>(columns), ' ') {}
+
+  bool place(int start, std::string_view label) {
+    const int end = start + static_cast<int>(label.size());
+    if (start < 0 || end > width()) {
+      return false;
+    }
+    for (int at = std::max(start - 1, 0); at < std::min(end + 1, width()); ++at) {
+      if (text_[static_cast<std::size_t>(at)] != ' ') {
+        return false;
+      }
+    }
+    text_.replace(static_cast<std::size_t>(start), label.size(), label);
+    return true;
+  }
+  // Whether `label` already stands on this line, whole, over `column`.
+  bool shows(std::string_view label, int column) const {
+    for (std::size_t at = text_.find(label); at != std::string::npos;
+         at = text_.find(label, at + 1)) {
+      const std::size_t end = at + label.size();
+      const bool whole =
+          (at == 0 || text_[at - 1] == ' ') && (end == text_.size() || text_[end] == ' ');
+      if (whole && static_cast<int>(at) <= column && column < static_cast<int>(end)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  int width() const { return static_cast<int>(text_.size()); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::string printable_label(std::string_view label) {
+  const auto first = label.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return "";
+  }
+  label = label.substr(first, label.find_last_not_of(' ') - first + 1);
+  std::string text(label);
+  for (char& byte : text) {
+    if (byte < ' ' || byte > '~') {
+      byte = '?';
+    }
+  }
+  return text;
+}
+
+// A root's label under its mark's column: centred on it, else beginning or ending there, on the
+// first line of labels and then on the second; left out when none of these is free.
+void place_root_label(LabelLine (&lines)[2], int column, const std::string& label) {
+  const int size = static_cast<int>(label.size());
+  if (label.empty() || size > lines[0].width() || lines[0].shows(label, column) ||
+      lines[1].shows(label, column)) {
+    return;
+  }
+  const int centred = std::clamp(column - (size - 1) / 2, 0, lines[0].width() - size);
+  for (LabelLine& line : lines) {
+    for (const int start : {centred, column, column - size + 1}) {
+      if (line.place(start, label)) {
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+                 Style style) {
+  const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
+  if (!std::all_of(coefficients.begin(), coefficients.end(),
+                   [](double value) { return std::isfinite(value); }) ||
+      p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
+      size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
+    return "";
+  }
+  const ShapePoints shape = shape_points(p);
+  const Scale x = x_scale(p, shape, roots);
+  const Scale y = y_scale(p, shape, roots, x);
+
+  const int rows = size.rows - 2;
+  const bool has_x_axis = within(0, y);
+  const int axis_row = has_x_axis ? part_of(0, y, rows, true) : -1;
+  std::vector<std::string> gutter(static_cast<std::size_t>(rows));
+  gutter.front() = y.high_text;
+  gutter.back() = y.low_text;
+  if (has_x_axis && axis_row != 0 && axis_row != rows - 1) {
+    gutter[static_cast<std::size_t>(axis_row)] = "0";
+  }
+  const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
+  const int columns = size.columns - gutter_width;
+
+  Canvas canvas(columns, rows, style.glyphs);
+  if (has_x_axis) {
+    canvas.x_axis(axis_row);
+  }
+  if (within(0, x)) {
+    canvas.y_axis(part_of(0, x, columns, false));
+  }
+  draw_curve(canvas, p, shape, x, y);
+
+  LabelLine lines[2] = {LabelLine(size.columns), LabelLine(size.columns)};
+  // The ends of the x axis under the frame's ends; the left one moves into the gutter's room
+  // when the two would touch.
+  const int right_start = size.columns - static_cast<int>(x.high_text.size());
+  lines[1].place(right_start, x.high_text);
+  lines[1].place(std::min(gutter_width, right_start - 1 - static_cast<int>(x.low_text.size())),
+                 x.low_text);
+  for (const Mark& root : roots) {
+    if (!has_x_axis || !within(root.x, x)) {
+      continue;
+    }
+    const int column = part_of(root.x, x, columns, false);
+    canvas.mark(column, axis_row);
+    place_root_label(lines, gutter_width + column, printable_label(root.label));
+  }
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>((size.columns * 3 + 16) * size.rows));
+  for (int row = 0; row < rows; ++row) {
+    const std::string& label = gutter[static_cast<std::size_t>(row)];
+    out.append(static_cast<std::size_t>(gutter_width - 1) - label.size(), ' ');
+    out += label;
+    out += ' ';
+    canvas.append_row(out, row, style.colour);
+    out += '\n';
+  }
+  for (const LabelLine& line : lines) {
+    out += line.text();
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace cubic::plot

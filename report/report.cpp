@@ -1,0 +1,93 @@
+// The text report: one layout for the answers of both solvers.
+#include "report/report.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace cubic {
+
+std::string_view fault_text(Fault fault) {
+  return fault == Fault::OutOfRange ? "coefficients out of range" : "";
+}
+
+namespace {
+
+// Beyond seven digits each root stands on a line of its own behind its label, so that long
+// values never run into each other.
+constexpr int ZONED_DIGITS = 7;
+
+}  // namespace
+
+void write_report(Console& console, const Answer& answer) {
+  const auto& v = answer.values;
+  const Separator between = answer.digits > ZONED_DIGITS ? Separator::EndLine : Separator::NextZone;
+  // No default: the compiler then names any root pattern that has no layout.
+  switch (answer.pattern) {
+    case Pattern::ThreeSeparate:
+      console.write_text("three separate real roots:", Separator::EndLine);
+      console.write_text("x1=", Separator::Adjacent);
+      console.write_number(v[0], between);
+      console.write_text("x2=", Separator::Adjacent);
+      console.write_number(v[1], between);
+      console.write_text("x3=", Separator::Adjacent);
+      console.write_number(v[2], Separator::EndLine);
+      return;
+    case Pattern::Triple:
+      console.write_text("three identical real roots:", Separator::EndLine);
+      console.write_text("x1=x2=x3=", Separator::Adjacent);
+      console.write_number(v[0], Separator::EndLine);
+      return;
+    case Pattern::SeparateAndDouble:
+      console.write_text("1 separate and 2 identical real roots:", Separator::EndLine);
+      console.write_text("x1=", Separator::Adjacent);
+      console.write_number(v[0], between);
+      console.write_text("x2=x3=", Separator::Adjacent);
+      console.write_number(v[1], Separator::EndLine);
+      return;
+    case Pattern::ComplexPair:
+      console.write_text("1 real and 2 complex roots:", Separator::EndLine);
+      console.write_text("x1  =", Separator::Adjacent);
+      console.write_number(v[0], Separator::EndLine);
+      console.write_text("x2,3=", Separator::Adjacent);
+      console.write_number(v[1], Separator::Adjacent);
+      console.write_text(" +/- i *", Separator::Adjacent);
+      console.write_number(v[2], Separator::EndLine);
+      return;
+  }
+}
+
+std::string picture_of(const std::array<double, 4>& coefficients, const Answer& answer,
+                       plot::Size size, plot::Style style) {
+  // The real roots, a repeated one once: the first value of each pattern, all three of three
+  // separate roots, and the double root beside the separate one.
+  const std::size_t real_roots = answer.pattern == Pattern::ThreeSeparate       ? 3
+                                 : answer.pattern == Pattern::SeparateAndDouble ? 2
+                                                                                : 1;
+  std::vector<plot::Mark> marks;
+  for (std::size_t k = 0; k < real_roots; ++k) {
+    std::string text = format_printed(answer.values[k]);
+    if (text[0] == ' ') {
+      text.erase(0, 1);
+    }
+    const double x = std::strtod(text.c_str(), nullptr);
+    if (std::isfinite(x)) {
+      marks.push_back({x, std::move(text)});
+    }
+  }
+  return plot::draw(coefficients, marks, size, style);
+}
+
+void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
+                plot::Size size, plot::Style style) {
+  const std::string picture = picture_of(coefficients, answer, size, style);
+  std::string_view lines = picture;
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    console.write_text(lines.substr(0, end), Separator::EndLine);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+  }
+}
+
+}  // namespace cubic
