@@ -69,10 +69,12 @@ long double power_of_ten(long k);
 // for anything else, from where the search below still finds the value, only later.
 std::int64_t number_near(double approximation);
 
-// Exponents far beyond those of any root of an accepted equation (whose magnitudes lie between
-// 10^-100 and 10^100): the search never leaves them.
-inline constexpr std::int64_t LOWEST_NUMBER = -400 * VALUES_A_DECADE;
-inline constexpr std::int64_t HIGHEST_NUMBER = 400 * VALUES_A_DECADE;
+// Bounds that only keep the search's numbers within 64 bits: a root's magnitude is bounded by its
+// coefficients' digits and powers of ten, each well within 10^+-(2 * 10^9), while these reach
+// 10^+-(2^61 / VALUES_A_DECADE), some 2.5 * 10^11. Every root lies strictly between them, so that
+// each side of the search always finds a point on its own side of the value.
+inline constexpr std::int64_t HIGHEST_NUMBER = std::int64_t{1} << 61;
+inline constexpr std::int64_t LOWEST_NUMBER = -HIGHEST_NUMBER;
 
 }  // namespace detail
 

@@ -7,8 +7,9 @@ Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comme
 more made here from a fixed seed (whole numbers, decimals and exponents mixed), on standard
 input, and compares what it writes with the report computed here: the root pattern from the
 exact discriminant in fractions, repeated roots as fractions (from the greatest common divisor
-of the cubic and its derivative), other roots from mpmath at 200 digits, every value rounded to
-seven significant digits here, a value within 10^-150 of a rounding boundary settled exactly in
+of the cubic and its derivative), other roots from mpmath at a working precision doubled from 50
+digits until two precisions give the same report, every value rounded to seven significant digits
+here, a zero and a value within 10^(30 - precision) of a rounding boundary settled exactly in
 fractions (ties to even). PROGRAM writes the reports one after another (cubic --exact -).
 """
 import random
@@ -18,7 +19,7 @@ from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 200
+mpmath.mp.dps = 50
 ZONE = 14
 
 
@@ -71,12 +72,12 @@ def round_fraction(q):
 
 
 def round_real(value, is_exactly):
-    """value (mpmath) rounded to seven digits; near a rounding boundary (or zero), is_exactly(q)
-    must say whether the value is exactly the fraction q."""
-    if abs(value) < mpmath.mpf(10) ** -150:
-        if is_exactly(Fraction(0)):
-            return (False, 0, 0)
-        raise ValueError("a value too close to zero to round: %s" % value)
+    """value (mpmath) rounded to seven digits; whether it is zero, and near a rounding boundary
+    whether it is exactly the fraction q there, is_exactly(q) says."""
+    if is_exactly(Fraction(0)):
+        return (False, 0, 0)
+    if value == 0:
+        raise ValueError("a value too close to zero to round at this precision")
     negative, magnitude = value < 0, abs(value)
     exponent = int(mpmath.floor(mpmath.log10(magnitude)))
     scaled = magnitude / mpmath.mpf(10) ** (exponent - 6)
@@ -86,7 +87,7 @@ def round_real(value, is_exactly):
         exponent, scaled = exponent - 1, scaled * 10
     digits = int(mpmath.floor(scaled))
     rest = scaled - digits
-    if abs(rest - mpmath.mpf(0.5)) < mpmath.mpf(10) ** -150:
+    if abs(rest - mpmath.mpf(0.5)) < mpmath.mpf(10) ** (30 - mpmath.mp.dps):
         halfway = (Fraction(2 * digits + 1, 2) * Fraction(10) ** (exponent - 6)) * (
             -1 if negative else 1)
         if not is_exactly(halfway):
@@ -132,6 +133,25 @@ def in_zones(items):
 # ---- The report -----------------------------------------------------------------------------------
 
 def report(line):
+    """The report at a working precision that keeps its digits: each pair of precisions, the
+    second twice the first, until the two give the same report (tiny parts of a complex pair, such
+    as 10^-400 beside 1, need hundreds of digits more than the others)."""
+    dps = 50
+    previous = None
+    while dps <= 50000:
+        try:
+            current = report_at(line, dps)
+        except ValueError:
+            current = None  # too close to zero or to a boundary for this precision
+        if current is not None and current == previous:
+            return current
+        previous = current
+        dps *= 2
+    raise ValueError("no precision up to 50000 digits settles the report of " + line)
+
+
+def report_at(line, dps):
+    mpmath.mp.dps = dps
     a, b, c, d = (Fraction(field.strip()) for field in line.split(","))
     p = [a, b, c, d]
     delta = 18 * a * b * c * d - 4 * b ** 3 * d + b * b * c * c - 4 * a * c ** 3 - 27 * a * a * d * d
@@ -151,8 +171,13 @@ def report(line):
     on_cubic = lambda q: evaluate(p, q) == 0
     if delta > 0:
         real = sorted(mpmath.re(r) for r in roots)
+        # With d = 0 one root is zero: the one nearest to it. The others are exactly a fraction only
+        # where it is a root of the cubic other than zero.
+        zero = min(range(3), key=lambda i: abs(real[i])) if d == 0 else None
+        elsewhere = lambda q: q != 0 and on_cubic(q)
         return "three separate real roots:\n%s\n" % in_zones(
-            ["x%d=%s" % (i + 1, lay_out(round_real(x, on_cubic))) for i, x in enumerate(real)])
+            ["x%d=%s" % (i + 1, lay_out(round_real(x, on_cubic if i == zero else elsewhere)))
+             for i, x in enumerate(real)])
     real = min(roots, key=lambda r: abs(mpmath.im(r)))
     pair = max(roots, key=lambda r: mpmath.im(r))
     # The pair's parts are never exactly on a boundary in these cases but may be exactly zero:
