@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "exact/seven_digits.hpp"
+#include "exact/rounding.hpp"
 
 namespace cubic::exact {
 

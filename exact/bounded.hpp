@@ -7,6 +7,8 @@
 // every whole number up to 2^53 is a double.
 #pragma once
 
+#include <gmp.h>
+
 #include <cmath>
 
 #include "numbers/powers_of_ten.hpp"
@@ -74,6 +76,12 @@ inline constexpr double UNDERFLOW = 0x1p-1072;
 
 [[gnu::always_inline]] inline void set_whole(Bounded& x, long whole) {
   x = Bounded{whole};
+}
+// A whole number of any size: exact within 53 bits, else truncated (by less than a unit in its
+// last place) or, beyond the double's range, infinite, which no sign is taken from.
+inline void set_wide(Bounded& x, mpz_srcptr whole) {
+  const double value = mpz_get_d(whole);
+  x = {value, mpz_sizeinbase(whole, 2) <= 53 ? 0 : std::fabs(value) * 0x1p-52};
 }
 
 [[gnu::always_inline]] inline Bounded operator-(Bounded x) {

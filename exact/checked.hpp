@@ -3,6 +3,8 @@
 // decide. Exact where they fit, so a zero is a zero: they place a rational root on a point.
 #pragma once
 
+#include <gmp.h>
+
 #include <array>
 #include <cstddef>
 
@@ -53,6 +55,12 @@ class Checked {
   }
   friend void set_whole(Checked& x, long whole) {
     x = Checked{whole};
+  }
+  // Taken where it fits a long, which the fractions' products then check.
+  friend void set_wide(Checked& x, mpz_srcptr whole) {
+    x = Checked{};
+    x.fits_ = mpz_fits_slong_p(whole) != 0;
+    x.value_ = x.fits_ ? mpz_get_si(whole) : 0;
   }
 
   // Where it fits, the nearest long double, or near it.

@@ -8,7 +8,7 @@
 #include "exact/bounded.hpp"
 #include "exact/digits.hpp"
 #include "exact/equation.hpp"
-#include "exact/seven_digits.hpp"
+#include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 #include "numbers/number_parse.hpp"
 

@@ -288,7 +288,7 @@ int Equation<Number>::compare_real_part(const Halfway& x) {
 // small beside the real root.
 template <typename Number>
 int Equation<Number>::compare_imaginary_part(const Halfway& x) {
-  if (x.odd == 0 || x.negative) {
+  if (x.is_zero() || x.negative) {
     return 1;  // s > 0
   }
   if (!usable_) {

@@ -12,7 +12,7 @@
 #include "exact/bounded.hpp"
 #include "exact/checked.hpp"
 #include "exact/digits.hpp"
-#include "exact/seven_digits.hpp"
+#include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 
 namespace cubic::exact {

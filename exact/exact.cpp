@@ -16,7 +16,7 @@
 
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
-#include "exact/seven_digits.hpp"
+#include "exact/rounding.hpp"
 
 namespace cubic {
 
@@ -26,8 +26,14 @@ using exact::Comparisons;
 using exact::Halfway;
 using exact::SevenDigits;
 
-PrintedNumber printed(const SevenDigits& value) {
-  return printed_seven_digits(value.negative, value.digits, value.exponent);
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
+template <typename Compare>
+PrintedNumber rounded(Compare&& compare, double approximation, int digits) {
+  if (digits == 7) {
+    const SevenDigits value = exact::round_to_seven_digits(compare, approximation);
+    return printed_seven_digits(value.negative, value.digits, value.exponent);
+  }
+  return exact::round_to_digits(compare, approximation, digits);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -43,15 +49,15 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
   const std::array<double, 2> guesses = cubic.repeated_root_guesses();
   if (triple) {
     answer.pattern = Pattern::Triple;
-    answer.values[0] = printed(exact::round_to_seven_digits(
-        [&](const Halfway& x) { return cubic.compare_triple_root(x); }, guesses[0]));
+    answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_triple_root(x); },
+                               guesses[0], answer.digits);
     return;
   }
   answer.pattern = Pattern::SeparateAndDouble;
-  answer.values[0] = printed(exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, guesses[1]));
-  answer.values[1] = printed(exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0]));
+  answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_separate_root(x); },
+                             guesses[1], answer.digits);
+  answer.values[1] = rounded([&](const Halfway& x) { return cubic.compare_double_root(x); },
+                             guesses[0], answer.digits);
 }
 
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
@@ -59,8 +65,9 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
   answer.pattern = Pattern::ThreeSeparate;
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
   for (std::size_t k = 0; k < 3; ++k) {
-    answer.values[k] = printed(exact::round_to_seven_digits(
-        [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k]));
+    answer.values[k] =
+        rounded([&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); },
+                guesses[k], answer.digits);
   }
 }
 
@@ -68,19 +75,20 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
                        Answer& answer) {
   answer.pattern = Pattern::ComplexPair;
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
-  answer.values[0] = printed(exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_real_root(x); }, guesses[0]));
-  answer.values[1] = printed(exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_real_part(x); }, guesses[1]));
-  answer.values[2] = printed(exact::round_to_seven_digits(
-      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
-      cubic.imaginary_part(guesses[0], guesses[1], guesses[2])));
+  answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_real_root(x); },
+                             guesses[0], answer.digits);
+  answer.values[1] = rounded([&](const Halfway& x) { return cubic.compare_real_part(x); },
+                             guesses[1], answer.digits);
+  answer.values[2] =
+      rounded([&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
+              cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), answer.digits);
 }
 
 }  // namespace
 
-Answer solve_exactly(const std::array<DecimalNumber, 4>& coefficients) {
+Answer solve_exactly(const std::array<DecimalNumber, 4>& coefficients, int digits) {
   Answer answer;
+  answer.digits = digits;
   Comparisons& cubic = comparisons();
   cubic.set(coefficients);
   const int discriminant = cubic.discriminant_sign();

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "exact/equation.hpp"
-#include "exact/seven_digits.hpp"
+#include "exact/rounding.hpp"
 
 namespace cubic::exact::detail {
 
@@ -27,12 +27,16 @@ inline int sign_changes(const std::array<int, 4>& signs) {
 // keep from one point to the next).
 template <typename Number>
 void set_point(Point<Number>& p, const Halfway& x) {
-  if (x.odd == 0) {
+  if (x.is_zero()) {
     set_whole(p.num, 0);
     set_whole(p.den, 1);
     return;
   }
-  set_whole(p.num, static_cast<long>(x.odd));
+  if (x.wide != nullptr) {
+    set_wide(p.num, x.wide);
+  } else {
+    set_whole(p.num, static_cast<long>(x.odd));
+  }
   set_whole(p.den, 2);
   if (x.power >= 0) {
     scale_by_power_of_ten(p.num, x.power);

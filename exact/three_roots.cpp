@@ -96,6 +96,9 @@ auto Equation<Number>::sturm() -> const Sturm& {
 // of the root it is compared with, by the sign of P alone.
 template <>
 int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const {
+  if (x.wide != nullptr) {
+    return UNDECIDED;  // beyond seven digits the point is no double's: Sturm's count places it
+  }
   // Which interval x lies in: below the first separator, between them, above the second.
   const double at = as_double(x);
   const double margin = std::fabs(at) * 0x1p-46;

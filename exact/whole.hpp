@@ -27,6 +27,9 @@ inline long double mantissa(const Whole& x, long& exponent) {
 inline void set_whole(Whole& x, long whole) {
   x = whole;
 }
+inline void set_wide(Whole& x, mpz_srcptr whole) {
+  mpz_set(x.get_mpz_t(), whole);
+}
 
 // x times 10^k for k >= 0.
 void scale_by_power_of_ten(Whole& x, long k);

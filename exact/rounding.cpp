@@ -1,5 +1,5 @@
-// Where the search for a seven-digit value starts.
-#include "exact/seven_digits.hpp"
+// Where the search for a rounded value starts.
+#include "exact/rounding.hpp"
 
 #include <array>
 #include <cmath>
@@ -31,7 +31,7 @@ long double power_of_ten(long k) {
   return POWERS_OF_TEN[static_cast<std::size_t>(k + POWERS)];
 }
 
-std::int64_t number_near(double approximation) {
+std::int64_t number_near(double approximation, const Numbering<std::int64_t>& numbering) {
   if (!(approximation > 0) || !std::isfinite(approximation)) {
     return 0;
   }
@@ -51,10 +51,11 @@ std::int64_t number_near(double approximation) {
     digits /= 10;
     ++exponent;
   }
-  if (digits < FIRST_DIGITS) {
-    digits = FIRST_DIGITS;
+  digits = digits < 1'000'000 ? 1'000'000 : digits;
+  for (int k = numbering.digits; k < 7; ++k) {
+    digits /= 10;
   }
-  return number_of(static_cast<std::uint32_t>(digits), exponent);
+  return numbering.number(digits, exponent);
 }
 
 }  // namespace cubic::exact::detail
