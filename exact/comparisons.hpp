@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "exact/bounded.hpp"
 #include "exact/digits.hpp"
@@ -61,6 +62,12 @@ class Comparisons {
     return decide([&](auto& equation) { return equation.compare_imaginary_part(x); });
   }
 
+  // The polynomial of which the value is a root, for Newton's steps towards many digits.
+  const std::vector<Whole>& polynomial(Value value) {
+    wholes().polynomial_of(value, polynomial_);
+    return polynomial_;
+  }
+
  private:
   template <typename Formula>
   int decide(Formula&& formula) {
@@ -74,6 +81,7 @@ class Comparisons {
   Equation<Bounded> doubles_;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;
+  std::vector<Whole> polynomial_;
 };
 
 }  // namespace cubic::exact

@@ -310,6 +310,40 @@ int Equation<Number>::compare_imaginary_part(const Halfway& x) {
   return s == UNDECIDED ? UNDECIDED : -s;
 }
 
+template <>
+void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c) {
+  switch (value) {
+    case Value::Root:
+      c = {d_, c_, b_, a_};
+      return;
+    case Value::RealPart: {
+      const Pair& q = pair();
+      c = {q.r0, q.r1, q.r2, q.r3};
+      return;
+    }
+    case Value::ImaginaryPart: {
+      // W = 9A^2 s^2 in the polynomial in W: one in s of twice its degree.
+      const Pair& q = pair();
+      if (q.sign_g == 0) {
+        c = {q.minus_k, 0, q.nine_a2};
+        return;
+      }
+      const Whole w2 = q.nine_a2 * q.nine_a2;
+      c = {q.w0, 0, q.w1 * q.nine_a2, 0, q.w2 * w2, 0, q.w3 * w2 * q.nine_a2};
+      return;
+    }
+    case Value::TripleRoot:
+    case Value::DoubleRoot:
+    case Value::SeparateRoot:
+      break;
+  }
+  const Repeated& r = repeated();
+  const Fraction<Whole>& f = value == Value::TripleRoot   ? r.triple_root
+                             : value == Value::DoubleRoot ? r.double_root
+                                                          : r.separate_root;
+  c = {-f.numerator, f.denominator};
+}
+
 template class Equation<Bounded>;
 template class Equation<Whole>;
 

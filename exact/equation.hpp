@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "exact/bounded.hpp"
 #include "exact/checked.hpp"
@@ -47,6 +48,10 @@ inline const Whole& exactly(const Whole& x) {
   return x;
 }
 
+// The values that the comparisons place: a real root (any of three, or the one beside a pair), the
+// pair's real and imaginary parts, and the roots of a zero discriminant.
+enum class Value { Root, RealPart, ImaginaryPart, TripleRoot, DoubleRoot, SeparateRoot };
+
 template <typename Number>
 class Equation {
  public:
@@ -84,6 +89,10 @@ class Equation {
   int compare_real_root(const Halfway& x);
   int compare_real_part(const Halfway& x);
   int compare_imaginary_part(const Halfway& x);
+
+  // A polynomial c[0] + c[1] v + ... with whole coefficients of which the value is a root, where
+  // Newton's steps start for many digits (the whole numbers only).
+  void polynomial_of(Value value, std::vector<Whole>& c);
 
  private:
   struct Repeated {
@@ -146,6 +155,8 @@ template <>
 bool Equation<Bounded>::discriminant_ratio(long double& ratio) const;
 template <>
 bool Equation<Whole>::discriminant_ratio(long double& ratio) const;
+template <>
+void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c);
 template <>
 int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const;
 

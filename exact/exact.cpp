@@ -16,6 +16,7 @@
 
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
+#include "exact/refine.hpp"
 #include "exact/rounding.hpp"
 
 namespace cubic {
@@ -26,14 +27,19 @@ using exact::Comparisons;
 using exact::Halfway;
 using exact::SevenDigits;
 
-// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often;
+// beyond seven Newton's steps on the value's polynomial say where the search starts.
 template <typename Compare>
-PrintedNumber rounded(Compare&& compare, double approximation, int digits) {
+PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
+                      double approximation, int digits) {
   if (digits == 7) {
-    const SevenDigits value = exact::round_to_seven_digits(compare, approximation);
-    return printed_seven_digits(value.negative, value.digits, value.exponent);
+    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation);
+    return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
-  return exact::round_to_digits(compare, approximation, digits);
+  return exact::round_to_digits(compare, approximation, digits,
+                                [&](const mpf_class& start, unsigned long bits) {
+                                  return exact::refine_root(cubic.polynomial(value), start, bits);
+                                });
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -49,15 +55,18 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
   const std::array<double, 2> guesses = cubic.repeated_root_guesses();
   if (triple) {
     answer.pattern = Pattern::Triple;
-    answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_triple_root(x); },
-                               guesses[0], answer.digits);
+    answer.values[0] = rounded(
+        cubic, exact::Value::TripleRoot,
+        [&](const Halfway& x) { return cubic.compare_triple_root(x); }, guesses[0], answer.digits);
     return;
   }
   answer.pattern = Pattern::SeparateAndDouble;
-  answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_separate_root(x); },
-                             guesses[1], answer.digits);
-  answer.values[1] = rounded([&](const Halfway& x) { return cubic.compare_double_root(x); },
-                             guesses[0], answer.digits);
+  answer.values[0] = rounded(
+      cubic, exact::Value::SeparateRoot,
+      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, guesses[1], answer.digits);
+  answer.values[1] = rounded(
+      cubic, exact::Value::DoubleRoot,
+      [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0], answer.digits);
 }
 
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
@@ -65,9 +74,10 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
   answer.pattern = Pattern::ThreeSeparate;
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
   for (std::size_t k = 0; k < 3; ++k) {
-    answer.values[k] =
-        rounded([&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); },
-                guesses[k], answer.digits);
+    answer.values[k] = rounded(
+        cubic, exact::Value::Root,
+        [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
+        answer.digits);
   }
 }
 
@@ -75,13 +85,16 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
                        Answer& answer) {
   answer.pattern = Pattern::ComplexPair;
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
-  answer.values[0] = rounded([&](const Halfway& x) { return cubic.compare_real_root(x); },
-                             guesses[0], answer.digits);
-  answer.values[1] = rounded([&](const Halfway& x) { return cubic.compare_real_part(x); },
-                             guesses[1], answer.digits);
-  answer.values[2] =
-      rounded([&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
-              cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), answer.digits);
+  answer.values[0] = rounded(
+      cubic, exact::Value::Root, [&](const Halfway& x) { return cubic.compare_real_root(x); },
+      guesses[0], answer.digits);
+  answer.values[1] = rounded(
+      cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
+      guesses[1], answer.digits);
+  answer.values[2] = rounded(
+      cubic, exact::Value::ImaginaryPart,
+      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
+      cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), answer.digits);
 }
 
 }  // namespace

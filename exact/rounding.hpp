@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "exact/whole.hpp"
 #include "numbers/number_format.hpp"
@@ -217,11 +218,12 @@ SevenDigits round_to_seven_digits(Compare&& compare, double approximation) {
 }
 
 // The value rounded once to `digits` significant digits (1 to 10000), as round_to_seven_digits
-// rounds to seven. Beyond seven the search starts from the seven-digit rounding, whose halfway
-// points bound the value: the wanted value lies between the values of `digits` digits next to
-// them.
-template <typename Compare>
-PrintedNumber round_to_digits(Compare&& compare, double approximation, int digits) {
+// rounds to seven. Beyond seven each search is bounded by a rounding to fewer digits, and starts
+// where estimate(start, bits) puts the value, given that rounding and the precision wanted: with
+// a good estimate two comparisons decide, and a poor one only costs more.
+template <typename Compare, typename Estimate>
+PrintedNumber round_to_digits(Compare&& compare, double approximation, int digits,
+                              Estimate&& estimate) {
   PrintedNumber printed;
   const int sign = compare(Halfway{});
   if (sign == 0) {
@@ -243,41 +245,72 @@ PrintedNumber round_to_digits(Compare&& compare, double approximation, int digit
     printed.set(negative, exponent, std::to_string(d));
     return printed;
   }
-  // The seven-digit rounding S has |value| in (S - u/2, S + u/2], u its last digit's unit: as
-  // values of `digits` digits those two ends are exact, H(low) < S - u/2 for the value just below
-  // the lower end, and H(high) > S + u/2 for the upper end.
+  // Then ever more digits, twice as many a stage: a rounding V to p digits, before any tie is
+  // broken, has |value| in (V - u/2, V + u/2], u its last digit's unit; as values of q > p
+  // digits those two ends are exact, H(low) < V - u/2 for the value just below the lower end,
+  // and H(high) > V + u/2 for the upper end, and the search at q digits starts where Newton's
+  // steps from V put the value. Doubling keeps each stage's search short even where Newton's
+  // steps from too few digits would land on a neighbouring root.
   numbering.value(number, d, exponent);
-  const detail::Numbering<Whole> wide(digits);
-  Whole scale{1};
-  for (int k = 0; k < digits - 8; ++k) {
-    scale = scale * 10;
-  }
-  const Whole middle = Whole(static_cast<long>(d)) * 10 * scale;  // S with `digits` digits
-  const Whole half = 5 * scale;                                   // u / 2 in those units
-  // S - u/2 has 8 significant digits; for S = 10^6 it lies in the decade below.
-  Whole lower = middle - half;
-  long lower_exponent = exponent;
-  if (lower < wide.first) {
-    lower = lower * 10;
-    --lower_exponent;
-  }
-  const Whole lowest = wide.number(lower, lower_exponent) - 1;
-  const Whole highest = wide.number(middle + half, exponent);
+  Whole value_d(static_cast<long>(d));
   Whole odd;
-  auto above = [&](const Whole& n) {
-    const int s = compare(wide.halfway_above(n, negative, odd));
-    return negative ? -s : s;
-  };
-  Whole result =
-      detail::first_not_above(above, wide.number(middle, exponent), lowest, highest, high_sign);
-  Whole result_d;
-  wide.value(result, result_d, exponent);
-  if (high_sign == 0 && mpz_odd_p(result_d.get_mpz_t())) {
-    result = result + 1;
-    wide.value(result, result_d, exponent);
+  for (int p = 7;;) {
+    const int q = 2 * p < digits ? 2 * p : digits;
+    const detail::Numbering<Whole> wide(q);
+    Whole scale{1};
+    for (int k = 0; k < q - p - 1; ++k) {
+      scale = scale * 10;
+    }
+    const Whole middle = value_d * 10 * scale;  // V with q digits
+    const Whole half = 5 * scale;               // u / 2 in those units
+    // V - u/2 has p + 1 significant digits; for V = 10^(p-1) it lies in the decade below.
+    Whole lower = middle - half;
+    long lower_exponent = exponent;
+    if (lower < wide.first) {
+      lower = lower * 10;
+      --lower_exponent;
+    }
+    const Whole lowest = wide.number(lower, lower_exponent) - 1;
+    const Whole highest = wide.number(middle + half, exponent);
+    auto above = [&](const Whole& n) {
+      const int s = compare(wide.halfway_above(n, negative, odd));
+      return negative ? -s : s;
+    };
+    Whole start = wide.number(middle, exponent);
+    const unsigned long bits = static_cast<unsigned long>(q) * 10 / 3 + 64;
+    mpf_class v(value_d, bits);
+    mpf_class power(10, bits);
+    const long shift = exponent - (p - 1);
+    mpf_pow_ui(power.get_mpf_t(), power.get_mpf_t(),
+               static_cast<unsigned long>(shift >= 0 ? shift : -shift));
+    if (shift >= 0) {
+      v *= power;
+    } else {
+      v /= power;
+    }
+    const mpf_class estimated = estimate(negative ? mpf_class(-v) : v, bits);
+    mp_exp_t estimated_exponent = 0;
+    std::string text =
+        mpf_class(abs(estimated)).get_str(estimated_exponent, 10, static_cast<std::size_t>(q));
+    if (!text.empty() && (sgn(estimated) < 0) == negative) {
+      text.resize(static_cast<std::size_t>(q), '0');
+      const Whole candidate = wide.number(Whole(text), static_cast<long>(estimated_exponent) - 1);
+      if (candidate > lowest && candidate <= highest) {
+        start = candidate;
+      }
+    }
+    Whole result = detail::first_not_above(above, start, lowest, highest, high_sign);
+    wide.value(result, value_d, exponent);
+    p = q;
+    if (p == digits) {
+      if (high_sign == 0 && mpz_odd_p(value_d.get_mpz_t())) {
+        result = result + 1;  // exactly halfway: to the even neighbour above
+        wide.value(result, value_d, exponent);
+      }
+      printed.set(negative, exponent, value_d.get_str());
+      return printed;
+    }
   }
-  printed.set(negative, exponent, result_d.get_str());
-  return printed;
 }
 
 }  // namespace cubic::exact
