@@ -61,12 +61,16 @@ Shifted shifted(const std::array<long double, 4>& c) {
 
 }  // namespace
 
-long double rough_value(const SignificantDigits& digits) {
+long double rough_value(const SignificantDigits& digits, long extra) {
   // The first 19 digits, and the power of ten of the last of them.
   const long dropped = digits.count > 19 ? static_cast<long>(digits.count) - 19 : 0;
   const long double value =
-      times_power_of_ten(static_cast<long double>(digits.leading), digits.scale + dropped);
+      times_power_of_ten(static_cast<long double>(digits.leading), digits.scale + dropped + extra);
   return digits.negative ? -value : value;
+}
+
+long leading_power(const SignificantDigits& digits) {
+  return digits.scale + static_cast<long>(digits.count) - 1;
 }
 
 std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {

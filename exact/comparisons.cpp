@@ -30,12 +30,51 @@ Equation<Whole>& Comparisons::wholes() {
   return wholes_;
 }
 
-std::array<long double, 4> Comparisons::approximations() const {
+std::array<long double, 4> Comparisons::approximations() {
+  shift_ = 0;
   if (doubles_.usable()) {
     return doubles_.values();
   }
-  return {rough_value(digits_[0]), rough_value(digits_[1]), rough_value(digits_[2]),
-          rough_value(digits_[3])};
+  // With x = 10^t y the coefficient of y^k gains 10^(kt): t from the ratio of the last non-zero
+  // coefficient to the first, the geometric mean of the roots' magnitudes, then all four divided
+  // by the largest's power of ten.
+  std::array<long, 4> power{};
+  long highest = 0;
+  long lowest = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    power[i] = leading_power(digits_[i]);
+    if (digits_[i].count != 0) {
+      highest = i == 0 || power[i] > highest ? power[i] : highest;
+      lowest = i == 0 || power[i] < lowest ? power[i] : lowest;
+    }
+  }
+  // Only where the coefficients' spread passes what a long double holds (its range is about
+  // 10^+-4900; each is divided by the largest's power of ten below).
+  constexpr long LONG_DOUBLE_SPREAD = 4800;
+  for (std::size_t i = 3; i > 0 && highest - lowest > LONG_DOUBLE_SPREAD; --i) {
+    if (digits_[i].count != 0) {
+      const long spread = power[i] - power[0];
+      const long degree = static_cast<long>(i);
+      shift_ = (spread >= 0 ? spread + degree / 2 : spread - degree / 2) / degree;
+      break;
+    }
+  }
+  long top = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (digits_[i].count != 0) {
+      const long scaled = power[i] + static_cast<long>(3 - i) * shift_;
+      top = any && top > scaled ? top : scaled;
+      any = true;
+    }
+  }
+  std::array<long double, 4> values{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    values[i] = digits_[i].count == 0
+                    ? 0
+                    : rough_value(digits_[i], static_cast<long>(3 - i) * shift_ - top);
+  }
+  return values;
 }
 
 std::array<double, 2> Comparisons::repeated_root_guesses() {
@@ -47,6 +86,9 @@ std::array<double, 2> Comparisons::repeated_root_guesses() {
 }
 
 double Comparisons::imaginary_part(double root, double real_part, double guess) {
+  if (shift_ != 0) {
+    return guess;  // the discriminant's ratio is of the equation in x, the guesses in y
+  }
   long double ratio = 0;
   if (!doubles_.discriminant_ratio(ratio)) {
     wholes().discriminant_sign();

@@ -24,8 +24,11 @@ class Comparisons {
     return decide([](auto& equation) { return equation.discriminant_sign(); });
   }
 
-  // The coefficients (scaled alike, which leaves the roots as they are) where the searches start.
-  std::array<long double, 4> approximations() const;
+  // The coefficients (scaled alike, which leaves the roots as they are) where the searches start,
+  // of the equation in y = x / 10^approximation_shift(): a shift that brings coefficients far
+  // beyond a long double's range back into it, and roots of any magnitude with them.
+  std::array<long double, 4> approximations();
+  long approximation_shift() const { return shift_; }
 
   // A zero discriminant: whether the root is triple.
   bool set_repeated_roots() {
@@ -78,6 +81,7 @@ class Comparisons {
 
   std::array<SignificantDigits, 4> digits_;
   long lowest_ = 0;
+  long shift_ = 0;
   Equation<Bounded> doubles_;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;

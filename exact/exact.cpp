@@ -29,14 +29,15 @@ using exact::SevenDigits;
 
 // The value compared by `compare` rounded to `digits` significant digits, seven the most often;
 // beyond seven Newton's steps on the value's polynomial say where the search starts.
+// The approximation is of the value / 10^shift.
 template <typename Compare>
 PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, int digits) {
+                      double approximation, long shift, int digits) {
   if (digits == 7) {
-    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation);
+    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
     return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
-  return exact::round_to_digits(compare, approximation, digits,
+  return exact::round_to_digits(compare, approximation, shift, digits,
                                 [&](const mpf_class& start, unsigned long bits) {
                                   return exact::refine_root(cubic.polynomial(value), start, bits);
                                 });
@@ -57,16 +58,18 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
     answer.pattern = Pattern::Triple;
     answer.values[0] = rounded(
         cubic, exact::Value::TripleRoot,
-        [&](const Halfway& x) { return cubic.compare_triple_root(x); }, guesses[0], answer.digits);
+        [&](const Halfway& x) { return cubic.compare_triple_root(x); }, guesses[0], 0,
+        answer.digits);
     return;
   }
   answer.pattern = Pattern::SeparateAndDouble;
   answer.values[0] = rounded(
       cubic, exact::Value::SeparateRoot,
-      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, guesses[1], answer.digits);
+      [&](const Halfway& x) { return cubic.compare_separate_root(x); }, guesses[1], 0,
+      answer.digits);
   answer.values[1] = rounded(
       cubic, exact::Value::DoubleRoot,
-      [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0], answer.digits);
+      [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0], 0, answer.digits);
 }
 
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
@@ -77,7 +80,7 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
     answer.values[k] = rounded(
         cubic, exact::Value::Root,
         [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
-        answer.digits);
+        cubic.approximation_shift(), answer.digits);
   }
 }
 
@@ -87,14 +90,15 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
   answer.values[0] = rounded(
       cubic, exact::Value::Root, [&](const Halfway& x) { return cubic.compare_real_root(x); },
-      guesses[0], answer.digits);
+      guesses[0], cubic.approximation_shift(), answer.digits);
   answer.values[1] = rounded(
       cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
-      guesses[1], answer.digits);
+      guesses[1], cubic.approximation_shift(), answer.digits);
   answer.values[2] = rounded(
       cubic, exact::Value::ImaginaryPart,
       [&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
-      cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), answer.digits);
+      cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), cubic.approximation_shift(),
+      answer.digits);
 }
 
 }  // namespace

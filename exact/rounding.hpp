@@ -179,15 +179,19 @@ inline constexpr std::int64_t LOWEST_NUMBER = -HIGHEST_NUMBER;
 
 // The value of `digits` digits (at most seven) nearest to the value compared.
 template <typename Compare>
-std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approximation,
+std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approximation, long shift,
                               const Numbering<std::int64_t>& numbering, int& high_sign) {
   std::int64_t unused = 0;
   auto above = [&](std::int64_t number) {
     const int s = compare(numbering.halfway_above(number, negative, unused));
     return negative ? -s : s;
   };
-  const std::int64_t start =
-      number_near(approximation < 0 ? -approximation : approximation, numbering);
+  // The approximation times 10^shift: `shift` decades further on, within the bounds.
+  std::int64_t start = number_near(approximation < 0 ? -approximation : approximation, numbering);
+  const std::int64_t decades_left = (HIGHEST_NUMBER / 2) / numbering.per_decade;
+  if (shift > -decades_left && shift < decades_left) {
+    start += static_cast<std::int64_t>(shift) * numbering.per_decade;
+  }
   return first_not_above(above, start, LOWEST_NUMBER, HIGHEST_NUMBER, high_sign);
 }
 
@@ -198,7 +202,7 @@ std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approxima
 // says where the search starts: a good one takes two comparisons, a poor one a few more (the
 // search gallops from it, then halves), so the result never depends on it.
 template <typename Compare>
-SevenDigits round_to_seven_digits(Compare&& compare, double approximation) {
+SevenDigits round_to_seven_digits(Compare&& compare, double approximation, long shift = 0) {
   const int sign = compare(Halfway{});
   if (sign == 0) {
     return {};
@@ -207,7 +211,7 @@ SevenDigits round_to_seven_digits(Compare&& compare, double approximation) {
   const detail::Numbering<std::int64_t> numbering(7);
   int high_sign = 0;
   std::int64_t number =
-      detail::round_in_64_bits(compare, negative, approximation, numbering, high_sign);
+      detail::round_in_64_bits(compare, negative, approximation, shift, numbering, high_sign);
   std::int64_t d = 0;
   long exponent = 0;
   numbering.value(number, d, exponent);
@@ -222,7 +226,7 @@ SevenDigits round_to_seven_digits(Compare&& compare, double approximation) {
 // where estimate(start, bits) puts the value, given that rounding and the precision wanted: with
 // a good estimate two comparisons decide, and a poor one only costs more.
 template <typename Compare, typename Estimate>
-PrintedNumber round_to_digits(Compare&& compare, double approximation, int digits,
+PrintedNumber round_to_digits(Compare&& compare, double approximation, long shift, int digits,
                               Estimate&& estimate) {
   PrintedNumber printed;
   const int sign = compare(Halfway{});
@@ -234,7 +238,7 @@ PrintedNumber round_to_digits(Compare&& compare, double approximation, int digit
   const detail::Numbering<std::int64_t> numbering(first_digits);
   int high_sign = 0;
   std::int64_t number =
-      detail::round_in_64_bits(compare, negative, approximation, numbering, high_sign);
+      detail::round_in_64_bits(compare, negative, approximation, shift, numbering, high_sign);
   std::int64_t d = 0;
   long exponent = 0;
   if (digits <= 7) {

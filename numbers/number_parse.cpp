@@ -19,6 +19,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 #include "numbers/powers_of_ten.hpp"
@@ -86,7 +87,31 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
 // Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
 // `p` there. A good field's record and Real are stored in `number`; a faulty one gives false, with
 // its fault in `fault`.
-bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault) {
+// Whether a non-zero decimal beyond the Real's range lies within the exact range: its leading
+// digit's power below the bound's, or on it with no other digit.
+bool within_exact_range(const DecimalNumber& decimal, long leading) {
+  if (leading < -EXACT_RANGE_POWER || leading > EXACT_RANGE_POWER) {
+    return false;
+  }
+  if (leading < EXACT_RANGE_POWER) {
+    return true;
+  }
+  // 1E+10000 itself: a 1 and zeros.
+  int non_zero = 0;
+  bool one = false;
+  for (const std::string_view part : {decimal.whole, decimal.fraction}) {
+    for (const char digit : part) {
+      if (digit != '0') {
+        one = non_zero == 0 && digit == '1';
+        ++non_zero;
+      }
+    }
+  }
+  return non_zero == 1 && one;
+}
+
+bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault,
+                NumberRange range) {
   while (p != end && is_blank(*p)) {
     ++p;
   }
@@ -142,8 +167,14 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
       power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
     const auto result = std::from_chars(unsigned_start, unsigned_end, magnitude);
     if (result.ec == std::errc::result_out_of_range) {
-      fault =
-          leading_power(number.decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
+      const long leading = leading_power(number.decimal);
+      if (range == NumberRange::Exact && within_exact_range(number.decimal, leading)) {
+        magnitude = leading >= 0 ? std::numeric_limits<Real>::max()
+                                 : std::numeric_limits<Real>::denorm_min();
+        number.value = negative ? -magnitude : magnitude;
+        return true;
+      }
+      fault = leading >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero;
       return false;
     }
     if (result.ec != std::errc() || result.ptr != unsigned_end) {
@@ -157,7 +188,7 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
 
 }  // namespace
 
-std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
+std::string parse_numbers(std::string_view line, std::span<Number> numbers, NumberRange range) {
   const char* p = line.data();
   const char* const end = p + line.size();
   std::size_t found = 0;
@@ -166,7 +197,7 @@ std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   for (;;) {
     if (found < numbers.size()) {
       NumberFault field_fault = NumberFault::NotANumber;
-      if (!read_field(p, end, numbers[found], field_fault) && faulty == numbers.size()) {
+      if (!read_field(p, end, numbers[found], field_fault, range) && faulty == numbers.size()) {
         fault = field_fault;
         faulty = found;
       }

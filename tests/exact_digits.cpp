@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::array<cubic::Number, 4> numbers;
-    const std::string problem = cubic::parse_numbers(line, numbers);
+    const std::string problem = cubic::parse_numbers(line, numbers, cubic::NumberRange::Exact);
     if (!problem.empty()) {
       std::cout << "refused: " << problem << '\n';
       continue;

@@ -24,6 +24,7 @@ import mpmath
 mpmath.mp.dps = 50
 ZONE = 14
 DIGITS = 7  # significant digits of every value; --digits N sets it
+PARTS = False  # whether PROGRAM writes values as tests/exact_digits does (--digits)
 
 
 # ---- Exact arithmetic ---------------------------------------------------------------------------
@@ -156,7 +157,7 @@ def report(line):
 
 def report_at(line, dps):
     pattern, values = solve_at(line, dps)
-    if DIGITS != 7:
+    if PARTS:
         return pattern + "\n" + "".join(in_parts(v) + "\n" for v in values)
     texts = [lay_out(v) for v in values]
     if pattern == "triple":
@@ -178,6 +179,24 @@ def in_parts(rounded):
     return "%s%se%d" % ("-" if negative else "", str(digits).rstrip("0"), exponent)
 
 
+def scaled_roots(p):
+    """The roots of p (highest power first) from mpmath, of p(10^t y) for the t that balances the
+    first coefficient against the last non-zero one, which keeps coefficients of any magnitude
+    within what mpmath's iteration converges on."""
+    last = max(i for i in range(4) if p[i] != 0)
+    t = 0
+    if last > 0:
+        magnitude = lambda q: mpmath.log10(abs(mpmath.mpf(q.numerator) / q.denominator))
+        t = int(mpmath.nint((magnitude(p[last]) - magnitude(p[0])) / last))
+    scale = Fraction(10) ** t
+    scaled = [p[i] * scale ** (3 - i) for i in range(4)]
+    top = max(abs(c) for c in scaled)
+    scaled = [c / top for c in scaled]
+    roots = mpmath.polyroots([mpmath.mpf(x.numerator) / x.denominator for x in scaled],
+                             maxsteps=2000, extraprec=2000)
+    return [r * mpmath.mpf(10) ** t for r in roots]
+
+
 def solve_at(line, dps):
     """The pattern and the rounded values, in the order the text report writes them."""
     mpmath.mp.dps = dps
@@ -192,8 +211,7 @@ def solve_at(line, dps):
         separate = -b / a - 2 * twice
         return "double", [round_fraction(separate), round_fraction(twice)]
 
-    roots = mpmath.polyroots([mpmath.mpf(x.numerator) / x.denominator for x in p],
-                             maxsteps=2000, extraprec=2000)
+    roots = scaled_roots(p)
     on_cubic = lambda q: evaluate(p, q) == 0
     if delta > 0:
         real = sorted(mpmath.re(r) for r in roots)
@@ -240,10 +258,10 @@ def random_lines(count):
 
 
 def main():
-    global DIGITS
+    global DIGITS, PARTS
     arguments = sys.argv[1:]
     if arguments[0] == "--digits":
-        DIGITS = int(arguments[1])
+        DIGITS, PARTS = int(arguments[1]), True
         arguments = arguments[2:]
     count = 0
     if arguments[-1].isdigit():
