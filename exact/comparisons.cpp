@@ -85,7 +85,8 @@ std::array<double, 2> Comparisons::repeated_root_guesses() {
   return guesses;
 }
 
-double Comparisons::imaginary_part(double root, double real_part, double guess) {
+double Comparisons::imaginary_part(double root, double real_part, double guess, long& shift) {
+  shift = shift_;
   if (shift_ != 0) {
     return guess;  // the discriminant's ratio is of the equation in x, the guesses in y
   }
@@ -100,7 +101,17 @@ double Comparisons::imaginary_part(double root, double real_part, double guess) 
     const long double m = distance * distance + square;
     square = ratio / (m * m);
   }
-  return square > 0 && std::isfinite(square) ? static_cast<double>(std::sqrt(square)) : guess;
+  if (!(square > 0) || !std::isfinite(square)) {
+    return guess;
+  }
+  // In long double, whose range reaches far below a double's, then as a double and a power of
+  // ten so that a part such as 1e-400 keeps its digits.
+  const long double part = std::sqrt(square);
+  if (part >= 0x1p-1000L) {
+    return static_cast<double>(part);
+  }
+  shift = static_cast<long>(std::floor(std::log10(part)));
+  return static_cast<double>(part / std::pow(10.0L, static_cast<long double>(shift)));
 }
 
 }  // namespace cubic::exact

@@ -52,8 +52,9 @@ class Comparisons {
 
   // The imaginary part s of the pair from the discriminant, -4A^4 s^2 |r - t - is|^4, given the
   // real root r, the real part t and a first guess: better than the guess when s is small beside
-  // |r - t|, where the guess, a difference of near squares, is mostly rounding.
-  double imaginary_part(double root, double real_part, double guess);
+  // |r - t|, where the guess, a difference of near squares, is mostly rounding. As the value times
+  // 10^-shift, for parts below a double's range.
+  double imaginary_part(double root, double real_part, double guess, long& shift);
 
   int compare_real_root(const Halfway& x) {
     return decide([&](auto& equation) { return equation.compare_real_root(x); });

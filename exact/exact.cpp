@@ -94,10 +94,11 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
   answer.values[1] = rounded(
       cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
       guesses[1], cubic.approximation_shift(), answer.digits);
+  long shift = 0;
+  const double imaginary_part = cubic.imaginary_part(guesses[0], guesses[1], guesses[2], shift);
   answer.values[2] = rounded(
       cubic, exact::Value::ImaginaryPart,
-      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); },
-      cubic.imaginary_part(guesses[0], guesses[1], guesses[2]), cubic.approximation_shift(),
+      [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, imaginary_part, shift,
       answer.digits);
 }
 
