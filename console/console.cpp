@@ -165,11 +165,11 @@ void Console::echo_line(std::string_view line) {
   }
 }
 
-std::string read_number_line(std::string_view line, std::span<Number> numbers) {
+std::string read_number_line(std::string_view line, std::span<Number> numbers, NumberRange range) {
   if (line.size() > detail::MAX_LINE_LENGTH) {
     return detail::line_too_long_text(detail::MAX_LINE_LENGTH);
   }
-  return parse_numbers(line, numbers);
+  return parse_numbers(line, numbers, range);
 }
 
 bool Console::read_line(std::string& line) {
@@ -186,7 +186,7 @@ std::string shown_line(std::string_view line) {
   return shown;
 }
 
-void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
+void Console::take_numbers(std::string_view prompt, std::span<Number> numbers, NumberRange range) {
   const bool after_key = key_line_open_;
   key_line_open_ = false;
   // At the editing prompt the rest of "yes" is taken as it comes, typed ahead or later.
@@ -219,7 +219,7 @@ void Console::take_numbers(std::string_view prompt, std::span<Number> numbers) {
     } else {
       apply_separator(Separator::EndLine);  // ended by Ctrl-D, which the terminal does not echo
     }
-    const std::string problem = read_number_line(line, numbers);
+    const std::string problem = read_number_line(line, numbers, range);
     if (problem.empty()) {
       return;
     }

@@ -68,8 +68,9 @@ class Console {
   // is read. Each refused line is answered with a short line that names the problem and the
   // prompt again. Output continues at the start of a line. Ends the program when the input ends.
   template <std::size_t N>
-  void read_numbers(std::string_view prompt, std::array<Number, N>& numbers) {
-    take_numbers(prompt, numbers);
+  void read_numbers(std::string_view prompt, std::array<Number, N>& numbers,
+                    NumberRange range = NumberRange::Real) {
+    take_numbers(prompt, numbers, range);
   }
 
   // For a console of reports alone: takes the next line of the input into `line` as Input does
@@ -92,7 +93,8 @@ class Console {
 
  private:
   // Prompts and takes lines until one holds numbers.size() numbers, which it leaves in `numbers`.
-  void take_numbers(std::string_view prompt, std::span<Number> numbers);
+  void take_numbers(std::string_view prompt, std::span<Number> numbers,
+                    NumberRange range = NumberRange::Real);
   detail::LineEnd take_line(std::string& line);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line, bool after_yes);
   int read_terminal_key();
@@ -140,7 +142,8 @@ class Console {
 
 // Reads a coefficient line as the console does: a line longer than detail::MAX_LINE_LENGTH is
 // refused before its numbers are read; otherwise as parse_numbers.
-std::string read_number_line(std::string_view line, std::span<Number> numbers);
+std::string read_number_line(std::string_view line, std::span<Number> numbers,
+                             NumberRange range = NumberRange::Real);
 
 // A typed line as the console echoes it: bytes that are not printable in the echo's form, and a
 // line longer than detail::MAX_LINE_LENGTH cut there, with "..." behind.

@@ -63,7 +63,8 @@ void run_dialogue(const Settings& settings) {
                                   // until the next line is read
   do {
     show_banner(console);
-    console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers);
+    console.read_numbers("Enter a,b,c,d (separated by comma's) : ", numbers,
+                         number_range(settings));
     refuse_or_report(console, settings, numbers);
   } while (wants_another(console));
   console.end_program();

@@ -28,7 +28,7 @@ class Equations {
   bool answer_line(std::string_view line) {
     ++line_number_;
     std::array<Number, 4> numbers;
-    const std::string problem = read_number_line(line, numbers);
+    const std::string problem = read_number_line(line, numbers, number_range(settings_));
     if (!problem.empty()) {
       return refuse(line, problem);
     }

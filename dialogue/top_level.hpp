@@ -25,6 +25,12 @@ struct Settings {
   std::optional<plot::Size> plot_size;  // as asked; else the output's own
 };
 
+// The numbers a coefficient line may hold: the exact solver takes every magnitude up to
+// 1e+-10000, the single-precision one the Reals.
+inline NumberRange number_range(const Settings& settings) {
+  return settings.solver == Solver::Exact ? NumberRange::Exact : NumberRange::Real;
+}
+
 // The picture behind a report, when asked: the coefficients in double precision (the decimals as
 // typed, for the exact solver, whose coefficients may lie beyond the Reals), at the size asked or
 // that of the output, in the output's style.

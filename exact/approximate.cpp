@@ -4,34 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
+
+#include "exact/rounding.hpp"
 
 namespace cubic::exact {
 
 namespace {
 
-// 10^k for k in [0, 27], exact in long double (5^27 < 2^64).
-constexpr std::array<long double, 28> POWERS_OF_TEN = [] {
-  std::array<long double, 28> powers{};
-  powers[0] = 1;
-  for (std::size_t k = 1; k < powers.size(); ++k) {
-    powers[k] = powers[k - 1] * 10;
-  }
-  return powers;
-}();
-
+// value 10^exponent, in steps of the table's largest power.
 long double times_power_of_ten(long double value, long exponent) {
-  while (exponent > 27) {
-    value *= POWERS_OF_TEN[27];
-    exponent -= 27;
+  for (; exponent > detail::POWERS; exponent -= detail::POWERS) {
+    value *= detail::power_of_ten(detail::POWERS);
   }
-  while (exponent < -27) {
-    value /= POWERS_OF_TEN[27];
-    exponent += 27;
+  for (; exponent < -detail::POWERS; exponent += detail::POWERS) {
+    value *= detail::power_of_ten(-detail::POWERS);
   }
-  return exponent >= 0 ? value * POWERS_OF_TEN[static_cast<std::size_t>(exponent)]
-                       : value / POWERS_OF_TEN[static_cast<std::size_t>(-exponent)];
+  return value * detail::power_of_ten(exponent);
 }
 
 long double polynomial(const std::array<long double, 4>& p, long double x) {
@@ -72,24 +61,16 @@ Shifted shifted(const std::array<long double, 4>& c) {
 
 }  // namespace
 
-long double approximate(const DecimalNumber& number) {
-  std::uint64_t leading = 0;
-  int taken = 0;
-  long dropped = 0;
-  for (const std::string_view part : {number.whole, number.fraction}) {
-    for (const char digit : part) {
-      if (taken == 19) {
-        ++dropped;
-      } else if (taken > 0 || digit != '0') {
-        leading = leading * 10 + static_cast<std::uint64_t>(digit - '0');
-        ++taken;
-      }
-    }
-  }
+long double rough_value(const SignificantDigits& digits, long extra) {
+  // The first 19 digits, and the power of ten of the last of them.
+  const long dropped = digits.count > 19 ? static_cast<long>(digits.count) - 19 : 0;
   const long double value =
-      times_power_of_ten(static_cast<long double>(leading),
-                         number.exponent - static_cast<long>(number.fraction.size()) + dropped);
-  return number.negative ? -value : value;
+      times_power_of_ten(static_cast<long double>(digits.leading), digits.scale + dropped + extra);
+  return digits.negative ? -value : value;
+}
+
+long leading_power(const SignificantDigits& digits) {
+  return digits.scale + static_cast<long>(digits.count) - 1;
 }
 
 std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
@@ -103,11 +84,36 @@ std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
   // steps below recover what that loses.
   const double theta = std::acos(static_cast<double>(cosine)) / 3;
   constexpr double THIRD_TURN = 2 * std::numbers::pi / 3;
-  std::array<double, 3> roots{};
-  for (int k = 0; k < 3; ++k) {
-    const long double y = m * std::cos(theta - THIRD_TURN * k);
-    roots[static_cast<std::size_t>(k)] = static_cast<double>(polish(s.monic, y - s.shift));
+  std::array<long double, 3> x{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const long double y = m * std::cos(theta - THIRD_TURN * static_cast<double>(k));
+    x[k] = polish(s.monic, y - s.shift);
   }
+  // A root far smaller than the largest keeps none of its digits in y - shift (nor, near the
+  // ends of the arc cosine, in theta), and Newton's steps from there may land on its neighbour:
+  // the two others also follow from the largest, r, as the roots of t^2 - S t + P with P = -d / r
+  // and S = (k - P) / r (Vieta's formulas for the monic x^3 + b x^2 + k x + d), and each of the
+  // two is kept from whichever way leaves the cubic smaller there.
+  std::sort(x.begin(), x.end(),
+            [](long double u, long double v) { return std::fabs(u) > std::fabs(v); });
+  if (x[0] != 0) {
+    const long double product = -s.monic[3] / x[0];
+    const long double sum = (s.monic[2] - product) / x[0];
+    const long double disc = sum * sum - 4 * product;
+    const long double t = (sum + std::copysign(std::sqrt(std::max(disc, 0.0L)), sum)) / 2;
+    if (t != 0 && std::isfinite(t)) {
+      std::array<long double, 2> vieta = {polish(s.monic, t), polish(s.monic, product / t)};
+      std::sort(vieta.begin(), vieta.end());
+      std::sort(x.begin() + 1, x.end());
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (std::fabs(polynomial(s.monic, vieta[k])) < std::fabs(polynomial(s.monic, x[k + 1]))) {
+          x[k + 1] = vieta[k];
+        }
+      }
+    }
+  }
+  std::array<double, 3> roots = {static_cast<double>(x[0]), static_cast<double>(x[1]),
+                                 static_cast<double>(x[2])};
   std::sort(roots.begin(), roots.end());
   return roots;
 }

@@ -14,23 +14,24 @@
 #include <cstring>
 #include <limits>
 
+#include "numbers/powers_of_ten.hpp"
+
 namespace cubic::detail {
 
 namespace {
 
 template <std::size_t N>
-constexpr std::array<std::uint64_t, N> powers_of(unsigned base) {
+constexpr std::array<std::uint64_t, N> powers_of_five() {
   std::array<std::uint64_t, N> powers{};
   powers[0] = 1;
   for (std::size_t k = 1; k < N; ++k) {
-    powers[k] = powers[k - 1] * base;
+    powers[k] = powers[k - 1] * 5;
   }
   return powers;
 }
 
 // 5^17 and 10^13: the largest powers the two cases below use (E0 from -11 to 19).
-constexpr auto POWERS_OF_FIVE = powers_of<18>(5);
-constexpr auto POWERS_OF_TEN = powers_of<14>(10);
+constexpr auto POWERS_OF_FIVE = powers_of_five<18>();
 
 constexpr char DIGIT_PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -162,7 +163,7 @@ struct SevenDigits {
     }
   } else {
     const std::uint64_t value = m << e;
-    const std::uint64_t divisor = POWERS_OF_TEN[e0 - 6];
+    const std::uint64_t divisor = POWERS_OF_TEN_64[static_cast<std::size_t>(e0 - 6)];
     w = value / divisor;
     rest = value % divisor;
     half = divisor / 2;

@@ -19,7 +19,10 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <system_error>
+
+#include "numbers/powers_of_ten.hpp"
 
 namespace cubic {
 
@@ -27,10 +30,7 @@ namespace {
 
 using detail::NumberFault;
 
-constexpr double EXACT_POWERS[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr long MAX_EXACT_POWER = 22;
+constexpr long MAX_EXACT_POWER = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
 constexpr std::uint64_t EXACT_DIGITS_LIMIT = std::uint64_t{1} << 53;
 constexpr std::size_t MAX_COUNTED_DIGITS = 19;  // more could overflow the 64-bit number N
 
@@ -76,7 +76,9 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
     return true;
   }
   const auto digits = static_cast<double>(n);  // exact: n < 2^53
-  const double v = power >= 0 ? digits * EXACT_POWERS[power] : digits / EXACT_POWERS[-power];
+  const double v = power >= 0
+                       ? digits * EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(power)]
+                       : digits / EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(-power)];
   if ((std::bit_cast<std::uint64_t>(v) & BELOW_REAL) == HALFWAY) {
     return false;
   }
@@ -84,9 +86,33 @@ bool round_short(std::uint64_t n, long power, Real& magnitude) {
   return true;
 }
 
+// Whether a non-zero decimal beyond the Real's range lies within the exact range: its leading
+// digit's power below the bound's, or on it with no other digit.
+bool within_exact_range(const DecimalNumber& decimal, long leading) {
+  if (leading < -EXACT_RANGE_POWER || leading > EXACT_RANGE_POWER) {
+    return false;
+  }
+  if (leading < EXACT_RANGE_POWER) {
+    return true;
+  }
+  // 1E+10000 itself: a 1 and zeros.
+  int non_zero = 0;
+  bool one = false;
+  for (const std::string_view part : {decimal.whole, decimal.fraction}) {
+    for (const char digit : part) {
+      if (digit != '0') {
+        one = non_zero == 0 && digit == '1';
+        ++non_zero;
+      }
+    }
+  }
+  return non_zero == 1 && one;
+}
+
 // A magnitude from the library's correctly rounded conversion of the unsigned decimal in
-// [start, end), or the fault that refuses it. A call of its own, as nearly every field is a short
-// decimal: the reading of a field then keeps its values in registers.
+// [start, end), or the fault that refuses it (in the exact range, a stand-in that keeps the sign).
+// A call of its own, as nearly every field is a short decimal: the reading of a field then keeps
+// its values in registers.
 struct Conversion {
   Real magnitude;
   bool good;
@@ -94,12 +120,19 @@ struct Conversion {
 };
 
 [[gnu::noinline]] Conversion convert_by_library(const char* start, const char* end,
-                                                const DecimalNumber& decimal) {
+                                                const DecimalNumber& decimal, NumberRange range) {
   Real magnitude = 0;
   const auto result = std::from_chars(start, end, magnitude);
   if (result.ec == std::errc::result_out_of_range) {
-    return {0, false,
-            leading_power(decimal) >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero};
+    const long leading = leading_power(decimal);
+    if (range == NumberRange::Exact && within_exact_range(decimal, leading)) {
+      // The exact solver takes the decimal; the Real beside it only tells its sign and that it
+      // is not zero.
+      return {
+          leading >= 0 ? std::numeric_limits<Real>::max() : std::numeric_limits<Real>::denorm_min(),
+          true, NumberFault::NotANumber};
+    }
+    return {0, false, leading >= 0 ? NumberFault::TooLarge : NumberFault::TooCloseToZero};
   }
   if (result.ec != std::errc() || result.ptr != end) {
     // Not expected after the checks of the form; refused all the same.
@@ -111,7 +144,8 @@ struct Conversion {
 // Reads the field that starts at `p` and ends at the next comma or the end of the line, leaving
 // `p` there. A good field's record and Real are stored in `number`; a faulty one gives false, with
 // its fault in `fault`.
-bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault) {
+bool read_field(const char*& p, const char* const end, Number& number, NumberFault& fault,
+                NumberRange range) {
   while (p != end && is_blank(*p)) {
     ++p;
   }
@@ -165,7 +199,8 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
   Real magnitude = 0;
   if (whole_digits + fraction_digits > MAX_COUNTED_DIGITS || n >= EXACT_DIGITS_LIMIT ||
       power < -MAX_EXACT_POWER || power > MAX_EXACT_POWER || !round_short(n, power, magnitude)) {
-    const Conversion converted = convert_by_library(unsigned_start, unsigned_end, number.decimal);
+    const Conversion converted =
+        convert_by_library(unsigned_start, unsigned_end, number.decimal, range);
     if (!converted.good) {
       fault = converted.fault;
       return false;
@@ -178,7 +213,7 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
 
 }  // namespace
 
-std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
+std::string parse_numbers(std::string_view line, std::span<Number> numbers, NumberRange range) {
   const char* p = line.data();
   const char* const end = p + line.size();
   // The fields in turn, up to the first faulty one, the end of the line or the last one wanted.
@@ -186,7 +221,7 @@ std::string parse_numbers(std::string_view line, std::span<Number> numbers) {
   std::size_t read = 0;
   bool good = !numbers.empty();
   while (good) {
-    good = read_field(p, end, numbers[read], fault);
+    good = read_field(p, end, numbers[read], fault, range);
     ++read;
     if (!good || p == end || read == numbers.size()) {
       break;

@@ -34,14 +34,23 @@ struct Number {
   Real value;
 };
 
+// Which numbers a line may hold: those whose nearest Real is finite and, unless they are zero, not
+// zero (the default mode's); or, for the exact solver, which holds every coefficient as typed,
+// those whose magnitude lies between 1E-10000 and 1E+10000, both included (or zero). There a
+// number beyond the Real's range takes as its Real the largest finite Real or the smallest
+// non-zero one, of its sign, which says no more than that it is not zero.
+enum class NumberRange { Real, Exact };
+inline constexpr long EXACT_RANGE_POWER = 10000;
+
 // Reads `line` (without its line end) as exactly numbers.size() numbers separated by commas, with
 // optional spaces or tabs around each: an optional sign, digits with an optional point (at least
 // one digit in all) and an optional exponent; nothing else, so no "inf", "nan", hexadecimal or
-// digit groups. A number whose nearest Real would be infinite, or zero when it is not, is refused
-// too. Gives the empty text when the line is good, with `numbers` in the order typed; otherwise
-// the one-line message for the user, naming the first fault, and `numbers` is scratch space.
-// The length of the line is not limited here: that is the business of whoever reads lines.
-std::string parse_numbers(std::string_view line, std::span<Number> numbers);
+// digit groups. A number beyond `range` is refused too. Gives the empty text when the line is good,
+// with `numbers` in the order typed; otherwise the one-line message for the user, naming the first
+// fault, and `numbers` is scratch space. The length of the line is not limited here: that is the
+// business of whoever reads lines.
+std::string parse_numbers(std::string_view line, std::span<Number> numbers,
+                          NumberRange range = NumberRange::Real);
 
 namespace detail {
 

@@ -276,6 +276,21 @@ const Case CASES[] = {
      EXACT_123 + "1 real and 2 complex roots:\nx1  = 0.1\nx2,3=-0.05 +/- i * 0.08660254\n"
                  "1 separate and 2 identical real roots:\nx1= 1e+09     x2=x3= 0\n",
      "cubic: 0,1,2,3: a=0 : use program KWADRA\ncubic: 1,2: " + count(2) + "\n"},
+    // --exact takes every magnitude up to 1e+-10000, both included, and refuses beyond it with
+    // the default mode's texts, which still refuses 1e39: x^3 = -1e-10000 and 1e39 x^3 = -1.
+    {"ExactTakesMagnitudesUpTo1E10000",
+     {"--exact", "1e10000,0,0,1", "1e39,0,0,1", "1,2e10000,1,1", "1,0,9e-10001,1"},
+     1,
+     "1 real and 2 complex roots:\nx1  =-4.641589e-3334\nx2,3= 2.320794e-3334 +/- i * "
+     "4.019734e-3334\n"
+     "1 real and 2 complex roots:\nx1  =-1e-13\nx2,3= 5e-14 +/- i * 8.660254e-14\n",
+     "cubic: 1,2e10000,1,1: Value 2 is too large.\ncubic: 1,0,9e-10001,1: Value 3 is too close "
+     "to 0.\n"},
+    {"DefaultModeRefusesBeyondTheReals",
+     {"1e39,0,0,1"},
+     1,
+     "",
+     "cubic: 1e39,0,0,1: Value 1 is too large.\n"},
     // Every argument is looked at first: --exact behind the equations counts for them too.
     {"ExactBehindEquations",
      {"1,-6,11,-6", "-", "--exact"},

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The exact solver's reports against an independent reference.
 
-    exact_reference.py PROGRAM [ARGUMENT...] CASES [RANDOM]
+    exact_reference.py [--digits N] PROGRAM [ARGUMENT...] CASES [RANDOM]
 
 Runs PROGRAM with the coefficient lines of CASES (one a line; '#' starts a comment), and RANDOM
 more made here from a fixed seed (whole numbers, decimals and exponents mixed), on standard
 input, and compares what it writes with the report computed here: the root pattern from the
 exact discriminant in fractions, repeated roots as fractions (from the greatest common divisor
-of the cubic and its derivative), other roots from mpmath at 200 digits, every value rounded to
-seven significant digits here, a value within 10^-150 of a rounding boundary settled exactly in
-fractions (ties to even). PROGRAM writes the reports one after another (cubic --exact -).
+of the cubic and its derivative), other roots from mpmath at a working precision doubled from 50
+digits until two precisions give the same report, every value rounded to seven significant digits
+here, a zero and a value within 10^(30 - precision) of a rounding boundary settled exactly in
+fractions (ties to even). PROGRAM writes the reports one after another (cubic --exact -); with
+--digits N every value is rounded to N digits instead, and PROGRAM writes each equation's pattern
+and values as tests/exact_digits does.
 """
 import random
 import subprocess
@@ -18,8 +21,10 @@ from fractions import Fraction
 
 import mpmath
 
-mpmath.mp.dps = 200
+mpmath.mp.dps = 50
 ZONE = 14
+DIGITS = 7  # significant digits of every value; --digits N sets it
+PARTS = False  # whether PROGRAM writes values as tests/exact_digits does (--digits)
 
 
 # ---- Exact arithmetic ---------------------------------------------------------------------------
@@ -51,7 +56,8 @@ def gcd(p, q):
 
 
 def round_fraction(q):
-    """(negative, digits, exponent): q rounded to seven digits, ties to even."""
+    """(negative, digits, exponent): q rounded to DIGITS digits, ties to even; digits holds
+    DIGITS digits and exponent is the power of ten of the first."""
     if q == 0:
         return (False, 0, 0)
     negative, q = q < 0, abs(q)
@@ -60,42 +66,42 @@ def round_fraction(q):
         exponent -= 1
     while Fraction(10) ** (exponent + 1) <= q:
         exponent += 1
-    scaled = q / Fraction(10) ** (exponent - 6)
+    scaled = q / Fraction(10) ** (exponent - DIGITS + 1)
     digits = scaled.numerator // scaled.denominator
     rest = scaled - digits
     if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and digits % 2 == 1):
         digits += 1
-    if digits == 10 ** 7:
-        digits, exponent = 10 ** 6, exponent + 1
+    if digits == 10 ** DIGITS:
+        digits, exponent = 10 ** (DIGITS - 1), exponent + 1
     return (negative, digits, exponent)
 
 
 def round_real(value, is_exactly):
-    """value (mpmath) rounded to seven digits; near a rounding boundary (or zero), is_exactly(q)
-    must say whether the value is exactly the fraction q."""
-    if abs(value) < mpmath.mpf(10) ** -150:
-        if is_exactly(Fraction(0)):
-            return (False, 0, 0)
-        raise ValueError("a value too close to zero to round: %s" % value)
+    """value (mpmath) rounded to DIGITS digits; whether it is zero, and near a rounding boundary
+    whether it is exactly the fraction q there, is_exactly(q) says."""
+    if is_exactly(Fraction(0)):
+        return (False, 0, 0)
+    if value == 0:
+        raise ValueError("a value too close to zero to round at this precision")
     negative, magnitude = value < 0, abs(value)
     exponent = int(mpmath.floor(mpmath.log10(magnitude)))
-    scaled = magnitude / mpmath.mpf(10) ** (exponent - 6)
-    while scaled >= 10 ** 7:
+    scaled = magnitude / mpmath.mpf(10) ** (exponent - DIGITS + 1)
+    while scaled >= 10 ** DIGITS:
         exponent, scaled = exponent + 1, scaled / 10
-    while scaled < 10 ** 6:
+    while scaled < 10 ** (DIGITS - 1):
         exponent, scaled = exponent - 1, scaled * 10
     digits = int(mpmath.floor(scaled))
     rest = scaled - digits
-    if abs(rest - mpmath.mpf(0.5)) < mpmath.mpf(10) ** -150:
-        halfway = (Fraction(2 * digits + 1, 2) * Fraction(10) ** (exponent - 6)) * (
+    if abs(rest - mpmath.mpf(0.5)) < mpmath.mpf(10) ** (DIGITS + 10 - mpmath.mp.dps):
+        halfway = (Fraction(2 * digits + 1, 2) * Fraction(10) ** (exponent - DIGITS + 1)) * (
             -1 if negative else 1)
         if not is_exactly(halfway):
             raise ValueError("a value too close to a rounding boundary: %s" % value)
         return round_fraction(halfway)
     if rest > 0.5:
         digits += 1
-    if digits == 10 ** 7:
-        digits, exponent = 10 ** 6, exponent + 1
+    if digits == 10 ** DIGITS:
+        digits, exponent = 10 ** (DIGITS - 1), exponent + 1
     return (negative, digits, exponent)
 
 
@@ -132,37 +138,100 @@ def in_zones(items):
 # ---- The report -----------------------------------------------------------------------------------
 
 def report(line):
+    """The report at a working precision that keeps its digits: each pair of precisions, the
+    second twice the first, until the two give the same report (tiny parts of a complex pair, such
+    as 10^-400 beside 1, need hundreds of digits more than the others)."""
+    dps = max(50, DIGITS + 30)
+    previous = None
+    while dps <= 50000:
+        try:
+            current = report_at(line, dps)
+        except ValueError:
+            current = None  # too close to zero or to a boundary for this precision
+        if current is not None and current == previous:
+            return current
+        previous = current
+        dps *= 2
+    raise ValueError("no precision up to 50000 digits settles the report of " + line)
+
+
+def report_at(line, dps):
+    pattern, values = solve_at(line, dps)
+    if PARTS:
+        return pattern + "\n" + "".join(in_parts(v) + "\n" for v in values)
+    texts = [lay_out(v) for v in values]
+    if pattern == "triple":
+        return "three identical real roots:\nx1=x2=x3=%s\n" % texts[0]
+    if pattern == "double":
+        return "1 separate and 2 identical real roots:\n%s\n" % in_zones(
+            ["x1=" + texts[0], "x2=x3=" + texts[1]])
+    if pattern == "distinct":
+        return "three separate real roots:\n%s\n" % in_zones(
+            ["x%d=%s" % (i + 1, t) for i, t in enumerate(texts)])
+    return "1 real and 2 complex roots:\nx1  =%s\nx2,3=%s +/- i *%s\n" % tuple(texts)
+
+
+def in_parts(rounded):
+    """A rounded value as the digits driver writes it: sign, digits, power of the first."""
+    negative, digits, exponent = rounded
+    if digits == 0:
+        return "0"
+    return "%s%se%d" % ("-" if negative else "", str(digits).rstrip("0"), exponent)
+
+
+def scaled_roots(p):
+    """The roots of p (highest power first) from mpmath, of p(10^t y) for the t that balances the
+    first coefficient against the last non-zero one, which keeps coefficients of any magnitude
+    within what mpmath's iteration converges on."""
+    last = max(i for i in range(4) if p[i] != 0)
+    t = 0
+    if last > 0:
+        magnitude = lambda q: mpmath.log10(abs(mpmath.mpf(q.numerator) / q.denominator))
+        t = int(mpmath.nint((magnitude(p[last]) - magnitude(p[0])) / last))
+    scale = Fraction(10) ** t
+    scaled = [p[i] * scale ** (3 - i) for i in range(4)]
+    top = max(abs(c) for c in scaled)
+    scaled = [c / top for c in scaled]
+    roots = mpmath.polyroots([mpmath.mpf(x.numerator) / x.denominator for x in scaled],
+                             maxsteps=2000, extraprec=2000)
+    return [r * mpmath.mpf(10) ** t for r in roots]
+
+
+def solve_at(line, dps):
+    """The pattern and the rounded values, in the order the text report writes them."""
+    mpmath.mp.dps = dps
     a, b, c, d = (Fraction(field.strip()) for field in line.split(","))
     p = [a, b, c, d]
     delta = 18 * a * b * c * d - 4 * b ** 3 * d + b * b * c * c - 4 * a * c ** 3 - 27 * a * a * d * d
     if delta == 0:
         g = gcd(p, [3 * a, 2 * b, c])
         if len(g) == 3:  # (x - r)^2
-            root = -g[1] / 2
-            return "three identical real roots:\nx1=x2=x3=%s\n" % lay_out(round_fraction(root))
+            return "triple", [round_fraction(-g[1] / 2)]
         twice = -g[1]
         separate = -b / a - 2 * twice
-        return "1 separate and 2 identical real roots:\n%s\n" % in_zones(
-            ["x1=" + lay_out(round_fraction(separate)),
-             "x2=x3=" + lay_out(round_fraction(twice))])
+        return "double", [round_fraction(separate), round_fraction(twice)]
 
-    roots = mpmath.polyroots([mpmath.mpf(x.numerator) / x.denominator for x in p],
-                             maxsteps=2000, extraprec=2000)
+    roots = scaled_roots(p)
     on_cubic = lambda q: evaluate(p, q) == 0
     if delta > 0:
         real = sorted(mpmath.re(r) for r in roots)
-        return "three separate real roots:\n%s\n" % in_zones(
-            ["x%d=%s" % (i + 1, lay_out(round_real(x, on_cubic))) for i, x in enumerate(real)])
+        # With d = 0 one root is zero: the one nearest to it. The others are exactly a fraction only
+        # where it is a root of the cubic other than zero.
+        zero = min(range(3), key=lambda i: abs(real[i])) if d == 0 else None
+        elsewhere = lambda q: q != 0 and on_cubic(q)
+        return "distinct", [round_real(x, on_cubic if i == zero else elsewhere)
+                            for i, x in enumerate(real)]
     real = min(roots, key=lambda r: abs(mpmath.im(r)))
     pair = max(roots, key=lambda r: mpmath.im(r))
-    # The pair's parts are never exactly on a boundary in these cases but may be exactly zero:
-    # the real part is zero exactly when bc = ad (then the pair is +- i sqrt(c/a)).
-    real_part_is = lambda q: q == 0 and b * c == a * d
-    never = lambda q: False
-    return "1 real and 2 complex roots:\nx1  =%s\nx2,3=%s +/- i *%s\n" % (
-        lay_out(round_real(mpmath.re(real), on_cubic)),
-        lay_out(round_real(mpmath.re(pair), real_part_is)),
-        lay_out(round_real(mpmath.im(pair), never)))
+    # The pair t +- i s and the real root r: r = -b/a - 2t (the roots add up to -b/a), so t is
+    # exactly q where -b/a - 2q is a root; and (t^2 + s^2) r = -d/a, so s is exactly q > 0 where
+    # r^3/4 + (b/2a) r^2 + (b^2/4a^2 + q^2) r + d/a shares a root with the cubic.
+    real_part_is = lambda q: evaluate(p, -b / a - 2 * q) == 0
+    imaginary_is = lambda q: q > 0 and len(
+        gcd(p, [Fraction(1, 4), b / (2 * a), b * b / (4 * a * a) + q * q, d / a])) > 1
+    return "complex", [round_real(mpmath.re(real), on_cubic),
+                       round_real(mpmath.re(pair), real_part_is),
+                       round_real(mpmath.im(pair), imaginary_is)]
 
 
 def random_lines(count):
@@ -189,7 +258,11 @@ def random_lines(count):
 
 
 def main():
+    global DIGITS, PARTS
     arguments = sys.argv[1:]
+    if arguments[0] == "--digits":
+        DIGITS, PARTS = int(arguments[1]), True
+        arguments = arguments[2:]
     count = 0
     if arguments[-1].isdigit():
         count = int(arguments.pop())

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -127,6 +128,41 @@ TEST(ParseNumbers, KeepsEachNumberAsTyped) {
     EXPECT_EQ(decimal.whole, c.whole) << c.field;
     EXPECT_EQ(decimal.fraction, c.fraction) << c.field;
     EXPECT_EQ(decimal.exponent, c.exponent) << c.field;
+  }
+}
+
+// The exact range takes every magnitude from 1E-10000 to 1E+10000, both bounds included, and
+// refuses beyond them with the default mode's texts; the default range keeps the Real's. A number
+// beyond the Real's range stays non-zero as a Real, of its sign, so that a = 0 is still told by it.
+TEST(ParseNumbers, TakesMagnitudesUpTo1E10000InTheExactRange) {
+  struct Case {
+    const char* field;
+    const char* in_exact;  // the exact range's text, "" when taken
+    const char* in_reals;  // the default range's
+  };
+  const Case cases[] = {
+      {"1e10000", "", "Value 2 is too large."},
+      {"-0.01e10002", "", "Value 2 is too large."},
+      {"1.0000000000000000000001e10000", "Value 2 is too large.", "Value 2 is too large."},
+      {"2e10000", "Value 2 is too large.", "Value 2 is too large."},
+      {"9.99e9999", "", "Value 2 is too large."},
+      {"1e-10000", "", "Value 2 is too close to 0."},
+      {"-100e-10002", "", "Value 2 is too close to 0."},
+      {"9.9e-10001", "Value 2 is too close to 0.", "Value 2 is too close to 0."},
+      {"1e39", "", "Value 2 is too large."},
+      {"3e38", "", ""},
+      {"0e-20000", "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("1,") + c.field;
+    std::array<Number, 2> numbers;
+    EXPECT_EQ(parse_numbers(line, numbers, NumberRange::Exact), c.in_exact) << c.field;
+    if (*c.in_exact == '\0') {
+      const bool zero = std::string_view(c.field).find_first_not_of("0.") == 1;
+      EXPECT_EQ(numbers[1].value == 0, zero) << c.field;
+      EXPECT_EQ(std::signbit(numbers[1].value), c.field[0] == '-') << c.field;
+    }
+    EXPECT_EQ(parse_numbers(line, numbers), c.in_reals) << c.field;
   }
 }
 

@@ -1,5 +1,5 @@
-// Where the search for a seven-digit value starts.
-#include "exact/seven_digits.hpp"
+// Where the search for a rounded value starts.
+#include "exact/rounding.hpp"
 
 #include <array>
 #include <cmath>
@@ -14,7 +14,6 @@ namespace {
 // such division, and there the powers beyond 1E308 are infinite: a value that would need one gets
 // no start, as a value that is no positive number. Not when the program starts either, which the
 // default mode would pay for.
-constexpr int POWERS = 340;
 std::array<long double, 2 * POWERS + 1> make_powers_of_ten() {
   std::array<long double, 2 * POWERS + 1> powers{};
   powers[POWERS] = 1;
@@ -25,14 +24,14 @@ std::array<long double, 2 * POWERS + 1> make_powers_of_ten() {
   return powers;
 }
 
+}  // namespace
+
 long double power_of_ten(long k) {
   static const std::array<long double, 2 * POWERS + 1> POWERS_OF_TEN = make_powers_of_ten();
   return POWERS_OF_TEN[static_cast<std::size_t>(k + POWERS)];
 }
 
-}  // namespace
-
-std::int64_t number_near(double approximation) {
+std::int64_t number_near(double approximation, const Numbering<std::int64_t>& numbering) {
   if (!(approximation > 0) || !std::isfinite(approximation)) {
     return 0;
   }
@@ -52,10 +51,11 @@ std::int64_t number_near(double approximation) {
     digits /= 10;
     ++exponent;
   }
-  if (digits < FIRST_DIGITS) {
-    digits = FIRST_DIGITS;
+  digits = digits < 1'000'000 ? 1'000'000 : digits;
+  for (int k = numbering.digits; k < 7; ++k) {
+    digits /= 10;
   }
-  return number_of(static_cast<std::uint32_t>(digits), exponent);
+  return numbering.number(digits, exponent);
 }
 
 }  // namespace cubic::exact::detail
