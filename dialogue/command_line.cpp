@@ -19,8 +19,8 @@ namespace cubic {
 namespace {
 
 constexpr std::string_view USAGE =
-    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
-    "       cubic --json [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--digits N] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [--digits N] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 
 // What --help shows behind the usage line; lines of at most 80 columns, so that the text fits the
@@ -45,6 +45,7 @@ constexpr std::string_view HELP =
     "\n"
     "Options:\n"
     "  -h, --help     show this help and exit\n"
+    "      --digits N with --exact's roots to N significant digits, 1 to 10000\n"
     "      --exact    solve exactly: the root pattern of the coefficients as typed,\n"
     "                 and every root the exact value rounded once to seven digits\n"
     "      --json     answer the equations as JSON lines (see the manual)\n"
@@ -136,6 +137,21 @@ std::string visible(std::string_view argument) {
   std::exit(2);
 }
 
+// The count of --digits: a whole number from 1 to MAX_DIGITS, in decimal digits alone.
+int digit_count(std::string_view text) {
+  int count = 0;
+  bool good = !text.empty() && text.size() <= 5;
+  for (const char c : text) {
+    good = good && c >= '0' && c <= '9';
+    count = good ? count * 10 + (c - '0') : 0;
+  }
+  if (!good || count < 1 || count > MAX_DIGITS) {
+    refuse_argument("cubic: --digits takes a whole number from 1 to " + std::to_string(MAX_DIGITS) +
+                    ", not '" + visible(text) + "'\n");
+  }
+  return count;
+}
+
 bool is_option(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' &&
          !(argument[1] == '.' || (argument[1] >= '0' && argument[1] <= '9'));
@@ -175,6 +191,16 @@ void run_program(int argc, char* argv[]) {
         refuse_argument("cubic: --plot takes a size COLUMNSxROWS from 20x6 to 1000x1000, not '" +
                         visible(argument.substr(7)) + "'\n");
       }
+    } else if (argument == "--digits" || argument.starts_with("--digits=")) {
+      // --digits N or --digits=N: N significant digits, proven, which only the exact solver gives.
+      std::string_view count;
+      if (argument.size() > 8) {
+        count = argument.substr(9);
+      } else if (i + 1 < argc) {
+        count = argv[++i];
+      }
+      settings.digits = digit_count(count);
+      settings.solver = Solver::Exact;
     } else if (argument == "--version") {
       if (first_answer.empty()) {
         first_answer = VERSION;

@@ -31,7 +31,7 @@ void show_banner(Console& console) {
 void refuse_or_report(Console& console, const Settings& settings,
                       const std::array<Number, 4>& numbers) {
   console.write_text("", Separator::EndLine);
-  const Outcome outcome = answer_numbers(settings.solver, numbers);
+  const Outcome outcome = answer_numbers(settings, numbers);
   if (outcome.refusal.empty()) {
     write_report(console, outcome.answer);
     write_plot_if_asked(console, settings, numbers, outcome.answer);

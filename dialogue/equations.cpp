@@ -32,7 +32,7 @@ class Equations {
     if (!problem.empty()) {
       return refuse(line, problem);
     }
-    const Outcome outcome = answer_numbers(settings_.solver, numbers);
+    const Outcome outcome = answer_numbers(settings_, numbers);
     if (!outcome.refusal.empty()) {
       return refuse(line, outcome.refusal);
     }

@@ -23,7 +23,11 @@ struct Settings {
   bool json = false;                    // the command-line forms' answers as JSON lines
   bool plot = false;                    // the picture of the curve behind each report
   std::optional<plot::Size> plot_size;  // as asked; else the output's own
+  int digits = 7;                       // of the exact solver's values
 };
+
+// The most significant digits that --digits takes.
+inline constexpr int MAX_DIGITS = 10000;
 
 // The numbers a coefficient line may hold: the exact solver takes every magnitude up to
 // 1e+-10000, the single-precision one the Reals.
@@ -74,12 +78,12 @@ struct Outcome {
 // alike: a = 0 is refused; otherwise the chosen solver answers, the single-precision one from the
 // Reals and the exact one from the decimals as typed, and an answer without roots is refused with
 // its fault's text.
-inline Outcome answer_numbers(Solver solver, const std::array<Number, 4>& numbers) {
+inline Outcome answer_numbers(const Settings& settings, const std::array<Number, 4>& numbers) {
   if (is_zero(numbers[0])) {
     return {{}, A_IS_ZERO};
   }
-  if (solver == Solver::Exact) {
-    return {solve_exactly(decimals(numbers))};
+  if (settings.solver == Solver::Exact) {
+    return {solve_exactly(decimals(numbers), settings.digits)};
   }
   return {solve(coefficients(numbers))};
 }

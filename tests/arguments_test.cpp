@@ -93,8 +93,8 @@ testing::Finished run_with(const std::vector<std::string>& arguments, const std:
 // ---- The argument cases -------------------------------------------------------------------------
 
 const std::string USAGE =
-    "Usage: cubic [--exact] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
-    "       cubic --json [--exact] [EQUATION | -]...\n"
+    "Usage: cubic [--exact] [--digits N] [--plot[=COLUMNSxROWS]] [EQUATION | -]...\n"
+    "       cubic --json [--exact] [--digits N] [EQUATION | -]...\n"
     "       cubic -h | --help | --version\n";
 // Standard output is checked for the help text apart (HelpText below); here only that it is the
 // help.
@@ -408,6 +408,48 @@ const Case CASES[] = {
      1,
      "",
      "cubic: 0,1,2,3: a=0 : use program KWADRA\n"},
+    // ---- --digits N: the exact solver's values to N digits; beyond seven a root a line.
+    {"DigitsThirty",
+     {"--digits", "30", "1,0,0,-2", "1,-6,11,-6"},
+     0,
+     "1 real and 2 complex roots:\n"
+     "x1  = 1.25992104989487316476721060728\n"
+     "x2,3=-0.629960524947436582383605303639 +/- i * 1.09112363597172140356007261419\n"
+     "three separate real roots:\nx1= 1\nx2= 2\nx3= 3\n",
+     ""},
+    {"DigitsFewAndJoined",
+     {"--digits=3", "1,0,0,-2"},
+     0,
+     "1 real and 2 complex roots:\nx1  = 1.26\nx2,3=-0.63 +/- i * 1.09\n",
+     ""},
+    {"DigitsSevenIsExact", {"--digits", "7", "1,-6,11,-6"}, 0, EXACT_123, ""},
+    {"DigitsInJson",
+     {"--json", "--digits", "12", "1,0,-3,2"},
+     0,
+     "{\"line\":1,\"input\":\"1,0,-3,2\",\"exact\":true,\"digits\":12,\"pattern\":\"double\","
+     "\"roots\":[{\"re\":\"-2\",\"im\":\"0\",\"multiplicity\":1},{\"re\":\"1\",\"im\":\"0\","
+     "\"multiplicity\":2}]}\n",
+     ""},
+    {"DigitsZero",
+     {"--digits", "0", "1,2,3,4"},
+     2,
+     "",
+     "cubic: --digits takes a whole number from 1 to 10000, not '0'\n" + USAGE},
+    {"DigitsBeyondTheMost",
+     {"--digits=10001"},
+     2,
+     "",
+     "cubic: --digits takes a whole number from 1 to 10000, not '10001'\n" + USAGE},
+    {"DigitsWithoutCount",
+     {"1,2,3,4", "--digits"},
+     2,
+     "",
+     "cubic: --digits takes a whole number from 1 to 10000, not ''\n" + USAGE},
+    {"DigitsNotANumber",
+     {"--digits", "3e2"},
+     2,
+     "",
+     "cubic: --digits takes a whole number from 1 to 10000, not '3e2'\n" + USAGE},
     {"JsonLongLine", {"--json", LONG_LINE}, 1, json_refused(1, LONG_SHOWN, TOO_LONG), ""},
 };
 
@@ -724,9 +766,9 @@ TEST(CommandLine, WithoutTheSessionTheTerminalStaysAsItWas) {
       {{"--bogus"},
        "",
        2,
-       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [--plot[=COLUMNSxROWS]] "
-       "[EQUATION | -]...\r\n"
-       "       cubic --json [--exact] [EQUATION | -]...\r\n"
+       "cubic: unknown argument '--bogus'\r\nUsage: cubic [--exact] [--digits N] "
+       "[--plot[=COLUMNSxROWS]] [EQUATION | -]...\r\n"
+       "       cubic --json [--exact] [--digits N] [EQUATION | -]...\r\n"
        "       cubic -h | --help | --version\r\n"},
       {{"1,-6,11,-6", "1,2"},
        "",
