@@ -1,3 +1,4 @@
+// The program: its command line decides what it does.
 #include "dialogue/dialogue.hpp"
 
 int main(int argc, char* argv[]) {

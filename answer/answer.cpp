@@ -1,3 +1,4 @@
+// The order in which a reader that wants them fixed takes an answer's roots.
 #include "answer/answer.hpp"
 
 #include <utility>

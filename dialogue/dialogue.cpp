@@ -1,3 +1,5 @@
+// The dialogue loop: the banner, the coefficient line, the refusal or the report, and the question,
+// pass after pass.
 #include <unistd.h>
 
 #include <array>

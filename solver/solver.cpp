@@ -1,4 +1,4 @@
-// The cubic solver.
+// The single-precision solver: its fixed steps, from the reduction to the roots as printed.
 //
 // Every quantity is a Real and every arithmetic step below is rounded to a Real on its own, in the
 // order written: in single precision the order decides the last bits of each root and, near the
