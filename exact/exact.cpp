@@ -1,10 +1,10 @@
 // The exact solver.
 //
 // The root pattern comes from the exact sign of the discriminant. Every printed value is the
-// exact root (or real or imaginary part) rounded once to seven significant digits, found by
-// comparing the root exactly with the points halfway between neighbouring seven-digit values: the
-// rounding is the value whose two halfway points enclose the root, and a root exactly on one (a
-// rational root) goes to the neighbour with the even last digit.
+// exact root (or real or imaginary part) rounded once to the digits asked (seven unless asked
+// otherwise), found by comparing the root exactly with the points halfway between neighbouring
+// values of those digits: the rounding is the value whose two halfway points enclose the root,
+// and a root exactly on one (a rational root) goes to the neighbour with the even last digit.
 //
 // Each comparison is the sign of a polynomial in the scaled coefficients at a rational point, each
 // formula written once over its number type (equation.cpp). It is taken first in double precision

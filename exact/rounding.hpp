@@ -75,8 +75,10 @@ struct Numbering {
 template <>
 inline void Numbering<std::int64_t>::value(const std::int64_t& number, std::int64_t& d,
                                            long& exponent) const {
-  std::int64_t decade = number / per_decade;
-  std::int64_t rest = number % per_decade;
+  // Seven digits, the most often asked, by a constant divisor, which compiles to a product.
+  constexpr std::int64_t SEVEN = 9'000'000;
+  std::int64_t decade = digits == 7 ? number / SEVEN : number / per_decade;
+  std::int64_t rest = digits == 7 ? number % SEVEN : number % per_decade;
   if (rest < 0) {
     rest += per_decade;
     --decade;
