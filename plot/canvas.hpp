@@ -1,6 +1,7 @@
 // The frame of the picture: cells of curve dots, axes and marks, and their glyphs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,44 +10,49 @@
 
 namespace cubic::plot::detail {
 
+// Each cell is held as the bytes of its glyph, so that a row without colour goes out as one copy:
+// a picture is drawn for every equation of a long run, and its text is most of the output. Every
+// braille-set glyph is 3 bytes of UTF-8 (E2 and two more), every ASCII one is 1 byte.
 class Canvas {
  public:
-  Canvas(int columns, int rows, Glyphs glyphs);
+  Canvas() = default;
+  // Blank cells, `columns` by `rows`, reusing the room of any frame before.
+  void reset(int columns, int rows, Glyphs glyphs);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   // The curve's resolution: dots across and down a cell.
-  int dots_across() const { return glyphs_ == Glyphs::Braille ? 2 : 1; }
-  int dots_down() const { return glyphs_ == Glyphs::Braille ? 4 : 2; }
+  int dots_across() const { return braille() ? 2 : 1; }
+  int dots_down() const { return braille() ? 4 : 2; }
 
-  // A dot of the curve, counted over the whole frame from its top left.
-  void dot(int across, int down);
+  // A mark stands over the curve and the curve over the axes, whatever order they come in.
   void x_axis(int row);
   void y_axis(int column);
+  // The dots of the curve in dot column `across`, dot rows `top` to `bottom` (inclusive), both
+  // counted over the whole frame from its top left.
+  void dots(int across, int top, int bottom);
   void mark(int column, int row);
 
-  // The glyphs of one row: a mark over the curve, the curve over the axes. With colour each run
-  // of curve or mark cells is set off by SGR escapes and the row ends in the default colour.
+  // The glyphs of one row. With colour each run of curve or mark cells is set off by SGR escapes
+  // and the row ends in the default colour.
   void append_row(std::string& out, int row, bool colour) const;
 
  private:
-  struct Cell {
-    std::uint8_t dots = 0;  // braille's dot bits, or bit 0 top and bit 1 bottom for ASCII
-    bool x_axis = false;
-    bool y_axis = false;
-    bool mark = false;
-  };
-  Cell& at(int column, int row) {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  bool braille() const { return cell_bytes_ == 3; }
+  unsigned char* cell(int column, int row) {
+    return bytes_.data() + static_cast<std::size_t>(row * columns_ + column) * cell_bytes_;
   }
-  const Cell& at(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  const unsigned char* cell(int column, int row) const {
+    return bytes_.data() + static_cast<std::size_t>(row * columns_ + column) * cell_bytes_;
   }
+  // Adds the dots `bits` (braille's bits, or bit 0 top and bit 1 bottom for ASCII) to a cell.
+  void add_dots(unsigned char* glyph, std::uint8_t bits) const;
+  void axis(unsigned char* glyph, bool across) const;
 
-  int columns_;
-  int rows_;
-  Glyphs glyphs_;
-  std::vector<Cell> cells_;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::size_t cell_bytes_ = 1;
+  std::vector<unsigned char> bytes_;
 };
 
 }  // namespace cubic::plot::detail

@@ -198,9 +198,7 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
     }
     const int top = part_of(std::min(high, y.high), y, down, true);
     const int bottom = part_of(std::max(low, y.low), y, down, true);
-    for (int row = top; row <= bottom; ++row) {
-      canvas.dot(k, row);
-    }
+    canvas.dots(k, top, bottom);
   }
 }
 
@@ -302,7 +300,8 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
   const int columns = size.columns - gutter_width;
 
-  Canvas canvas(columns, rows, style.glyphs);
+  Canvas canvas;
+  canvas.reset(columns, rows, style.glyphs);
   if (has_x_axis) {
     canvas.x_axis(axis_row);
   }
