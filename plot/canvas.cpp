@@ -1,6 +1,7 @@
 #include "plot/canvas.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -13,18 +14,61 @@ constexpr std::uint8_t BRAILLE_BITS[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x
 
 // The UTF-8 of the braille set's glyphs: U+2800 + bits is E2, A0 + the top two bits, 80 + the low
 // six; the axes are U+2500, U+2502 and U+253C, the mark U+25CF.
-constexpr unsigned char LEAD = 0xe2;
 constexpr unsigned char BRAILLE_BLOCK = 0xa0;  // the second byte of U+2800 to U+28FF, low 2 bits 0
 constexpr unsigned char BOX_BLOCK = 0x94;      // the second byte of U+2500 to U+253F
 constexpr unsigned char MARK_BLOCK = 0x97;     // the second byte of U+25C0 to U+25FF
 constexpr unsigned char BLANK_LOW = 0x80;
-constexpr unsigned char ACROSS_LOW = 0x80;  // U+2500, the x axis
-constexpr unsigned char DOWN_LOW = 0x82;    // U+2502, the y axis
-constexpr unsigned char CROSS_LOW = 0xbc;   // U+253C, where they cross
-constexpr unsigned char MARK_LOW = 0x8f;    // U+25CF
+constexpr unsigned char MARK_LOW = 0x8f;
+
+struct GlyphSet {
+  unsigned char blank[3];
+  unsigned char across[3];  // the x axis
+  unsigned char down[3];    // the y axis
+  unsigned char cross[3];   // where they cross
+};
+constexpr GlyphSet BRAILLE_GLYPHS{{0xe2, BRAILLE_BLOCK, BLANK_LOW},
+                                  {0xe2, BOX_BLOCK, 0x80},
+                                  {0xe2, BOX_BLOCK, 0x82},
+                                  {0xe2, BOX_BLOCK, 0xbc}};
+constexpr GlyphSet ASCII_GLYPHS{{' '}, {'-'}, {'|'}, {'+'}};
 
 // ASCII's dot glyphs by their bits: none, the top dot, the bottom one, both.
 constexpr char ASCII_DOTS[4] = {' ', '\'', '.', ':'};
+
+// The dots of a run from dot row `first` to `last` of one side of a cell, in either set: braille
+// (the second index) or ASCII, whose one side holds bit 0 at the top and bit 1 below it.
+using Runs = std::array<std::array<std::uint8_t, 4>, 4>;
+constexpr auto RUNS = [] {
+  std::array<std::array<Runs, 2>, 2> runs{};
+  for (int side = 0; side < 2; ++side) {
+    for (int first = 0; first < 4; ++first) {
+      for (int last = first; last < 4; ++last) {
+        for (int dot = first; dot <= last; ++dot) {
+          runs[1][side][first][last] |= BRAILLE_BITS[side][dot];
+          runs[0][side][first][last] |=
+              static_cast<std::uint8_t>(side == 0 && dot < 2 ? 1 << dot : 0);
+        }
+      }
+    }
+  }
+  return runs;
+}();
+
+// Fills `size` bytes with copies of their first `filled` bytes: the filled part doubled each time,
+// so that a frame of up to a million cells takes a few dozen copies rather than a store a byte.
+void repeat(unsigned char* bytes, std::size_t size, std::size_t filled) {
+  while (filled < size) {
+    const std::size_t count = std::min(filled, size - filled);
+    std::memcpy(bytes + filled, bytes, count);
+    filled += count;
+  }
+}
+
+void fill(unsigned char* bytes, std::size_t size, const unsigned char* glyph,
+          std::size_t glyph_size) {
+  std::memcpy(bytes, glyph, glyph_size);
+  repeat(bytes, size, glyph_size);
+}
 
 enum class Ink { Plain, Curve, Mark };
 
@@ -48,55 +92,27 @@ std::uint8_t ascii_bits(unsigned char glyph) {
 
 }  // namespace
 
-void Canvas::reset(int columns, int rows, Glyphs glyphs) {
+void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column) {
   columns_ = columns;
   rows_ = rows;
-  cell_bytes_ = glyphs == Glyphs::Braille ? 3 : 1;
-  const std::size_t size = static_cast<std::size_t>(columns * rows) * cell_bytes_;
-  bytes_.resize(size);
-  unsigned char* bytes = bytes_.data();
-  if (!braille()) {
-    std::memset(bytes, ' ', size);
-    return;
+  const bool in_braille = glyphs == Glyphs::Braille;
+  cell_bytes_ = in_braille ? 3 : 1;
+  across_shift_ = in_braille ? 1 : 0;
+  down_shift_ = in_braille ? 2 : 1;
+  const GlyphSet& set = in_braille ? BRAILLE_GLYPHS : ASCII_GLYPHS;
+  const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
+  bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
+  // The first row with the y axis, copied into every row; then the x axis over its row.
+  fill(bytes_.data(), row_bytes, set.blank, cell_bytes_);
+  if (axis_column >= 0) {
+    std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
   }
-  // One blank cell, then the blank part doubled, so that a frame of up to a million cells takes
-  // a few dozen copies rather than a store a byte.
-  bytes[0] = LEAD;
-  bytes[1] = BRAILLE_BLOCK;
-  bytes[2] = BLANK_LOW;
-  for (std::size_t filled = cell_bytes_; filled < size;) {
-    const std::size_t count = std::min(filled, size - filled);
-    std::memcpy(bytes + filled, bytes, count);
-    filled += count;
-  }
-}
-
-void Canvas::axis(unsigned char* glyph, bool across) const {
-  if (braille()) {
-    if (glyph[1] == BRAILLE_BLOCK && glyph[2] == BLANK_LOW) {
-      glyph[1] = BOX_BLOCK;
-      glyph[2] = across ? ACROSS_LOW : DOWN_LOW;
-    } else if (glyph[1] == BOX_BLOCK && glyph[2] == (across ? DOWN_LOW : ACROSS_LOW)) {
-      glyph[2] = CROSS_LOW;
+  repeat(bytes_.data(), bytes_.size(), row_bytes);
+  if (axis_row >= 0) {
+    fill(cell(0, axis_row), row_bytes, set.across, cell_bytes_);
+    if (axis_column >= 0) {
+      std::memcpy(cell(axis_column, axis_row), set.cross, cell_bytes_);
     }
-    return;
-  }
-  if (glyph[0] == ' ') {
-    glyph[0] = across ? '-' : '|';
-  } else if (glyph[0] == (across ? '|' : '-')) {
-    glyph[0] = '+';
-  }
-}
-
-void Canvas::x_axis(int row) {
-  for (int column = 0; column < columns_; ++column) {
-    axis(cell(column, row), true);
-  }
-}
-
-void Canvas::y_axis(int column) {
-  for (int row = 0; row < rows_; ++row) {
-    axis(cell(column, row), false);
   }
 }
 
@@ -119,18 +135,18 @@ void Canvas::add_dots(unsigned char* glyph, std::uint8_t bits) const {
 }
 
 void Canvas::dots(int across, int top, int bottom) {
-  const int column = across / dots_across();
-  const int side = across % dots_across();
-  const int down = dots_down();
-  for (int row = top / down; row <= bottom / down; ++row) {
+  const int first_row = top >> down_shift_;
+  const int last_row = bottom >> down_shift_;
+  const int lowest = dots_down() - 1;  // the bottom dot row of a cell
+  const Runs& runs =
+      RUNS[braille() ? 1 : 0][static_cast<std::size_t>(across & (dots_across() - 1))];
+  unsigned char* glyph = cell(across >> across_shift_, first_row);
+  const std::size_t stride = static_cast<std::size_t>(columns_) * cell_bytes_;
+  for (int row = first_row; row <= last_row; ++row, glyph += stride) {
     // The dot rows of the run within this cell, counted from the cell's top.
-    const int first = std::max(top - row * down, 0);
-    const int last = std::min(bottom - row * down, down - 1);
-    std::uint8_t bits = 0;
-    for (int dot = first; dot <= last; ++dot) {
-      bits |= braille() ? BRAILLE_BITS[side][dot] : static_cast<std::uint8_t>(1 << dot);
-    }
-    add_dots(cell(column, row), bits);
+    const int first = row == first_row ? top & lowest : 0;
+    const int last = row == last_row ? bottom & lowest : lowest;
+    add_dots(glyph, runs[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)]);
   }
 }
 

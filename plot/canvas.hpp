@@ -16,21 +16,20 @@ namespace cubic::plot::detail {
 class Canvas {
  public:
   Canvas() = default;
-  // Blank cells, `columns` by `rows`, reusing the room of any frame before.
-  void reset(int columns, int rows, Glyphs glyphs);
+  // A blank frame of `columns` by `rows` cells with the x axis along row `axis_row` and the y axis
+  // down column `axis_column` (either -1 for none), reusing the room of any frame before.
+  void reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   // The curve's resolution: dots across and down a cell.
-  int dots_across() const { return braille() ? 2 : 1; }
-  int dots_down() const { return braille() ? 4 : 2; }
+  int dots_across() const { return 1 << across_shift_; }
+  int dots_down() const { return 1 << down_shift_; }
 
-  // A mark stands over the curve and the curve over the axes, whatever order they come in.
-  void x_axis(int row);
-  void y_axis(int column);
   // The dots of the curve in dot column `across`, dot rows `top` to `bottom` (inclusive), both
-  // counted over the whole frame from its top left.
+  // counted over the whole frame from its top left. The curve hides the axes under it.
   void dots(int across, int top, int bottom);
+  // A mark, over anything else in its cell.
   void mark(int column, int row);
 
   // The glyphs of one row. With colour each run of curve or mark cells is set off by SGR escapes
@@ -47,11 +46,12 @@ class Canvas {
   }
   // Adds the dots `bits` (braille's bits, or bit 0 top and bit 1 bottom for ASCII) to a cell.
   void add_dots(unsigned char* glyph, std::uint8_t bits) const;
-  void axis(unsigned char* glyph, bool across) const;
 
   int columns_ = 0;
   int rows_ = 0;
   std::size_t cell_bytes_ = 1;
+  int across_shift_ = 0;  // log2 of the dots across a cell
+  int down_shift_ = 1;    // and down
   std::vector<unsigned char> bytes_;
 };
 

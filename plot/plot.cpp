@@ -1,8 +1,10 @@
 #include "plot/plot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,19 +27,23 @@ struct Cubic {
 // 3a x^2 + 2b x + c (two turning points, or the inflection again when it is stationary).
 struct ShapePoints {
   double inflection;
-  std::vector<double> stationary;
+  std::array<double, 2> turning{};  // the first `count` of them
+  std::size_t count = 0;
+  std::span<const double> stationary() const { return std::span(turning).first(count); }
 };
 
 ShapePoints shape_points(const Cubic& p) {
-  ShapePoints points{-p.b / (3 * p.a), {}};
+  ShapePoints points{-p.b / (3 * p.a)};
   const double discriminant = p.b * p.b - 3 * p.a * p.c;  // a quarter of the derivative's
   if (discriminant > 0 && std::isfinite(discriminant)) {
     // The root of larger magnitude first, the other from the product c / 3a, so that neither is
     // the difference of two near numbers.
     const double q = -(p.b + std::copysign(std::sqrt(discriminant), p.b));
-    points.stationary = {q / (3 * p.a), p.c / q};
+    points.turning = {q / (3 * p.a), p.c / q};
+    points.count = 2;
   } else if (discriminant == 0) {
-    points.stationary = {points.inflection};
+    points.turning[0] = points.inflection;
+    points.count = 1;
   }
   return points;
 }
@@ -64,7 +70,7 @@ Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double hi
   Hull values;
   values.add(p(low));
   values.add(p(high));
-  for (const double point : shape.stationary) {
+  for (const double point : shape.stationary()) {
     if (point > low && point < high) {
       values.add(p(point));
     }
@@ -97,7 +103,7 @@ constexpr double RESOLVED = 1e4;
 Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots) {
   Hull hull;
   hull.add(shape.inflection);
-  for (const double x : shape.stationary) {
+  for (const double x : shape.stationary()) {
     hull.add(x);
   }
   for (const Mark& root : roots) {
@@ -139,7 +145,7 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
               const Scale& x) {
   Hull hull;
   hull.add(p(shape.inflection));
-  for (const double point : shape.stationary) {
+  for (const double point : shape.stationary()) {
     hull.add(p(point));
   }
   if (std::any_of(roots.begin(), roots.end(),
@@ -161,8 +167,9 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
 // end (from its high end when `down`); the range's own ends in the first and last part.
 int part_of(double value, const Scale& scale, int count, bool down) {
   const double from_start = down ? scale.high - value : value - scale.low;
-  const double part = std::floor(from_start / (scale.high - scale.low) * count);
-  if (!(part > 0)) {
+  // The part's index is the quotient's floor, which the conversion gives from 1 up.
+  const double part = from_start / (scale.high - scale.low) * count;
+  if (!(part >= 1)) {
     return 0;  // NaN too, for an end beyond the range when the range's width overflows
   }
   return part < count - 1 ? static_cast<int>(part) : count - 1;
@@ -179,20 +186,30 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
                 const Scale& y) {
   const int across = canvas.columns() * canvas.dots_across();
   const int down = canvas.rows() * canvas.dots_down();
-  const auto edge = [&](int k) { return x.low + (x.high - x.low) * k / across; };
-  double left = p(edge(0));
+  const double width = x.high - x.low;
+  const auto edge = [&](int k) { return x.low + width * k / across; };
+  std::array<double, 2> turning_values{};
+  for (std::size_t i = 0; i < shape.count; ++i) {
+    turning_values[i] = p(shape.turning[i]);
+  }
+  // Each edge and the value there serve the columns on both sides of it.
+  double left_edge = edge(0);
+  double left = p(left_edge);
   for (int k = 0; k < across; ++k) {
-    const double right = p(edge(k + 1));
+    const double right_edge = edge(k + 1);
+    const double right = p(right_edge);
     double low = std::min(left, right);
     double high = std::max(left, right);
-    for (const double point : shape.stationary) {
-      if (point > edge(k) && point < edge(k + 1)) {
-        low = std::min(low, p(point));
-        high = std::max(high, p(point));
+    for (std::size_t i = 0; i < shape.count; ++i) {
+      const double point = shape.turning[i];
+      if (point > left_edge && point < right_edge) {
+        low = std::min(low, turning_values[i]);
+        high = std::max(high, turning_values[i]);
       }
     }
     const bool defined = !std::isnan(left) && !std::isnan(right);
     left = right;
+    left_edge = right_edge;
     if (!defined || high < y.low || low > y.high) {
       continue;
     }
@@ -291,23 +308,13 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   const int rows = size.rows - 2;
   const bool has_x_axis = within(0, y);
   const int axis_row = has_x_axis ? part_of(0, y, rows, true) : -1;
-  std::vector<std::string> gutter(static_cast<std::size_t>(rows));
-  gutter.front() = y.high_text;
-  gutter.back() = y.low_text;
-  if (has_x_axis && axis_row != 0 && axis_row != rows - 1) {
-    gutter[static_cast<std::size_t>(axis_row)] = "0";
-  }
   const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
   const int columns = size.columns - gutter_width;
 
-  Canvas canvas;
-  canvas.reset(columns, rows, style.glyphs);
-  if (has_x_axis) {
-    canvas.x_axis(axis_row);
-  }
-  if (within(0, x)) {
-    canvas.y_axis(part_of(0, x, columns, false));
-  }
+  // A picture is drawn for every equation of a run: the frame's room is kept for the next one.
+  thread_local Canvas canvas;
+  canvas.reset(columns, rows, style.glyphs, axis_row,
+               within(0, x) ? part_of(0, x, columns, false) : -1);
   draw_curve(canvas, p, shape, x, y);
 
   LabelLine lines[2] = {LabelLine(size.columns), LabelLine(size.columns)};
@@ -329,7 +336,11 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   std::string out;
   out.reserve(static_cast<std::size_t>((size.columns * 3 + 16) * size.rows));
   for (int row = 0; row < rows; ++row) {
-    const std::string& label = gutter[static_cast<std::size_t>(row)];
+    // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
+    const std::string_view label = row == 0          ? y.high_text
+                                   : row == rows - 1 ? y.low_text
+                                   : row == axis_row ? "0"
+                                                     : "";
     out.append(static_cast<std::size_t>(gutter_width - 1) - label.size(), ' ');
     out += label;
     out += ' ';
