@@ -70,6 +70,52 @@ void fill(unsigned char* bytes, std::size_t size, const unsigned char* glyph,
   repeat(bytes, size, glyph_size);
 }
 
+// A mark stays over the curve, and the curve hides an axis under it.
+void add_braille_dots(unsigned char* glyph, std::uint8_t bits) {
+  if (glyph[1] == MARK_BLOCK) {
+    return;
+  }
+  if (glyph[1] == BOX_BLOCK) {
+    glyph[1] = BRAILLE_BLOCK;
+    glyph[2] = BLANK_LOW;
+  }
+  glyph[1] |= static_cast<unsigned char>(bits >> 6);
+  glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
+}
+
+std::uint8_t ascii_bits(unsigned char glyph) {
+  return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
+}
+
+void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
+  if (glyph[0] != 'o') {
+    glyph[0] = static_cast<unsigned char>(ASCII_DOTS[ascii_bits(glyph[0]) | bits]);
+  }
+}
+
+// The runs of every dot column, made for each glyph set: a picture holds a run for each of its
+// dot columns, and this loop is most of the work of drawing one.
+template <int ACROSS, int DOWN, void (*add)(unsigned char*, std::uint8_t)>
+void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
+              std::span<const Canvas::Run> runs, const std::array<Runs, 2>& table) {
+  for (std::size_t across = 0; across < runs.size(); ++across) {
+    int first = runs[across].top;
+    const int last = runs[across].bottom;
+    if (first > last) {
+      continue;
+    }
+    const Runs& side = table[across % ACROSS];
+    unsigned char* glyph =
+        bytes + static_cast<std::size_t>(first / DOWN) * row_bytes + across / ACROSS * cell_bytes;
+    // The first cell from the run's top dot, any whole cells, then the last one to its bottom dot.
+    for (int cells = last / DOWN - first / DOWN; cells > 0; --cells, glyph += row_bytes) {
+      add(glyph, side[static_cast<std::size_t>(first % DOWN)][DOWN - 1]);
+      first = 0;
+    }
+    add(glyph, side[static_cast<std::size_t>(first % DOWN)][static_cast<std::size_t>(last % DOWN)]);
+  }
+}
+
 enum class Ink { Plain, Curve, Mark };
 
 // The curve in cyan and the marks in bold red; the axes and labels keep the terminal's colour.
@@ -84,10 +130,6 @@ std::string_view sgr(Ink ink) {
       break;
   }
   return "\x1b[0m";
-}
-
-std::uint8_t ascii_bits(unsigned char glyph) {
-  return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
 }
 
 }  // namespace
@@ -116,37 +158,12 @@ void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_
   }
 }
 
-void Canvas::add_dots(unsigned char* glyph, std::uint8_t bits) const {
+void Canvas::curve(std::span<const Run> runs) {
+  const std::size_t row_bytes = static_cast<std::size_t>(columns_) * cell_bytes_;
   if (braille()) {
-    if (glyph[1] == MARK_BLOCK) {
-      return;
-    }
-    if (glyph[1] == BOX_BLOCK) {  // the curve hides the axis under it
-      glyph[1] = BRAILLE_BLOCK;
-      glyph[2] = BLANK_LOW;
-    }
-    glyph[1] |= static_cast<unsigned char>(bits >> 6);
-    glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
-    return;
-  }
-  if (glyph[0] != 'o') {
-    glyph[0] = static_cast<unsigned char>(ASCII_DOTS[ascii_bits(glyph[0]) | bits]);
-  }
-}
-
-void Canvas::dots(int across, int top, int bottom) {
-  const int first_row = top >> down_shift_;
-  const int last_row = bottom >> down_shift_;
-  const int lowest = dots_down() - 1;  // the bottom dot row of a cell
-  const Runs& runs =
-      RUNS[braille() ? 1 : 0][static_cast<std::size_t>(across & (dots_across() - 1))];
-  unsigned char* glyph = cell(across >> across_shift_, first_row);
-  const std::size_t stride = static_cast<std::size_t>(columns_) * cell_bytes_;
-  for (int row = first_row; row <= last_row; ++row, glyph += stride) {
-    // The dot rows of the run within this cell, counted from the cell's top.
-    const int first = row == first_row ? top & lowest : 0;
-    const int last = row == last_row ? bottom & lowest : lowest;
-    add_dots(glyph, runs[static_cast<std::size_t>(first)][static_cast<std::size_t>(last)]);
+    add_runs<2, 4, add_braille_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[1]);
+  } else {
+    add_runs<1, 2, add_ascii_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[0]);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,14 @@ class Canvas {
   int dots_across() const { return 1 << across_shift_; }
   int dots_down() const { return 1 << down_shift_; }
 
-  // The dots of the curve in dot column `across`, dot rows `top` to `bottom` (inclusive), both
-  // counted over the whole frame from its top left. The curve hides the axes under it.
-  void dots(int across, int top, int bottom);
+  // The dots of the curve down one dot column, from dot row `top` to `bottom` (inclusive), counted
+  // over the whole frame from its top; none when top > bottom.
+  struct Run {
+    int top;
+    int bottom;
+  };
+  // The curve's dots, the run of dot column k at runs[k]. The curve hides the axes under it.
+  void curve(std::span<const Run> runs);
   // A mark, over anything else in its cell.
   void mark(int column, int row);
 
@@ -44,8 +50,6 @@ class Canvas {
   const unsigned char* cell(int column, int row) const {
     return bytes_.data() + static_cast<std::size_t>(row * columns_ + column) * cell_bytes_;
   }
-  // Adds the dots `bits` (braille's bits, or bit 0 top and bit 1 bottom for ASCII) to a cell.
-  void add_dots(unsigned char* glyph, std::uint8_t bits) const;
 
   int columns_ = 0;
   int rows_ = 0;

@@ -165,14 +165,18 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
 
 // The cell or dot that holds a value in `count` equal parts of a range, counted from its low
 // end (from its high end when `down`); the range's own ends in the first and last part.
-int part_of(double value, const Scale& scale, int count, bool down) {
-  const double from_start = down ? scale.high - value : value - scale.low;
+int part_of(double value, double low, double high, int count, bool down) {
+  const double from_start = down ? high - value : value - low;
   // The part's index is the quotient's floor, which the conversion gives from 1 up.
-  const double part = from_start / (scale.high - scale.low) * count;
+  const double part = from_start / (high - low) * count;
   if (!(part >= 1)) {
     return 0;  // NaN too, for an end beyond the range when the range's width overflows
   }
   return part < count - 1 ? static_cast<int>(part) : count - 1;
+}
+
+int part_of(double value, const Scale& scale, int count, bool down) {
+  return part_of(value, scale.low, scale.high, count, down);
 }
 
 bool within(double value, const Scale& scale) {
@@ -184,39 +188,71 @@ bool within(double value, const Scale& scale) {
 // turning point inside it. Values beyond the y range are left out.
 void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const Scale& x,
                 const Scale& y) {
+  // Everything the loop reads is a local copy: the canvas's stores of bytes could otherwise
+  // change any object in memory for all the compiler knows, so each would be loaded again after
+  // every dot.
+  const Cubic curve = p;
   const int across = canvas.columns() * canvas.dots_across();
   const int down = canvas.rows() * canvas.dots_down();
+  const double x_low = x.low;
   const double width = x.high - x.low;
-  const auto edge = [&](int k) { return x.low + width * k / across; };
-  std::array<double, 2> turning_values{};
-  for (std::size_t i = 0; i < shape.count; ++i) {
-    turning_values[i] = p(shape.turning[i]);
+  const double y_low = y.low;
+  const double y_high = y.high;
+  const auto edge = [=](int k) { return x_low + width * k / across; };
+  // The dot row of a value, those beyond the range at its ends. It never rises as the value
+  // falls, so the rows of a column's highest and lowest values are the least and greatest of
+  // their rows, and each edge's row serves the columns on both sides of it.
+  const auto dot_row = [=](double value) {
+    return part_of(std::clamp(value, y_low, y_high), y_low, y_high, down, true);
+  };
+  // The turning points by x, each looked for only in the columns up to the one that holds it.
+  struct Turning {
+    double x, value;
+    int row;
+  };
+  std::array<Turning, 2> turning{};
+  std::size_t turnings = 0;
+  for (const double point : shape.stationary()) {
+    const double value = curve(point);
+    if (!std::isnan(value)) {  // a point or value lost to overflow widens no column
+      turning[turnings++] = {point, value, dot_row(value)};
+    }
   }
-  // Each edge and the value there serve the columns on both sides of it.
+  if (turnings == 2 && turning[1].x < turning[0].x) {
+    std::swap(turning[0], turning[1]);
+  }
+  // The runs' room is kept from one picture to the next, as the canvas's is.
+  thread_local std::vector<Canvas::Run> runs;
+  runs.resize(static_cast<std::size_t>(across));
+  std::size_t next = 0;
   double left_edge = edge(0);
-  double left = p(left_edge);
+  double left = curve(left_edge);
+  int left_row = dot_row(left);
   for (int k = 0; k < across; ++k) {
     const double right_edge = edge(k + 1);
-    const double right = p(right_edge);
+    const double right = curve(right_edge);
+    const int right_row = dot_row(right);
     double low = std::min(left, right);
     double high = std::max(left, right);
-    for (std::size_t i = 0; i < shape.count; ++i) {
-      const double point = shape.turning[i];
-      if (point > left_edge && point < right_edge) {
-        low = std::min(low, turning_values[i]);
-        high = std::max(high, turning_values[i]);
+    int top = std::min(left_row, right_row);
+    int bottom = std::max(left_row, right_row);
+    // A point short of the right edge lies in this column or in none further right.
+    for (; next < turnings && turning[next].x < right_edge; ++next) {
+      if (turning[next].x > left_edge) {
+        low = std::min(low, turning[next].value);
+        high = std::max(high, turning[next].value);
+        top = std::min(top, turning[next].row);
+        bottom = std::max(bottom, turning[next].row);
       }
     }
     const bool defined = !std::isnan(left) && !std::isnan(right);
     left = right;
     left_edge = right_edge;
-    if (!defined || high < y.low || low > y.high) {
-      continue;
-    }
-    const int top = part_of(std::min(high, y.high), y, down, true);
-    const int bottom = part_of(std::max(low, y.low), y, down, true);
-    canvas.dots(k, top, bottom);
+    left_row = right_row;
+    runs[static_cast<std::size_t>(k)] =
+        defined && high >= y_low && low <= y_high ? Canvas::Run{top, bottom} : Canvas::Run{0, -1};
   }
+  canvas.curve(runs);
 }
 
 // A line of labels under the frame: each label whole, with a space between any two.
