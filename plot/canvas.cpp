@@ -131,6 +131,7 @@ std::string_view sgr(Ink ink) {
   }
   return "\x1b[0m";
 }
+constexpr std::size_t LONGEST_SGR = 9;  // "\x1b[0;1;31m"
 
 }  // namespace
 
@@ -177,12 +178,23 @@ void Canvas::mark(int column, int row) {
   }
 }
 
-void Canvas::append_row(std::string& out, int row, bool colour) const {
+std::size_t Canvas::row_room(bool colour) const {
+  // With colour, at most one escape before each cell and the default colour behind the last.
+  const std::size_t escape = colour ? LONGEST_SGR : 0;
+  return static_cast<std::size_t>(columns_) * (cell_bytes_ + escape) + escape;
+}
+
+char* Canvas::write_row(char* at, int row, bool colour) const {
   const auto* glyphs = reinterpret_cast<const char*>(cell(0, row));
   if (!colour) {
-    out.append(glyphs, static_cast<std::size_t>(columns_) * cell_bytes_);
-    return;
+    const std::size_t size = static_cast<std::size_t>(columns_) * cell_bytes_;
+    std::memcpy(at, glyphs, size);
+    return at + size;
   }
+  const auto put = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
   Ink current = Ink::Plain;
   for (int column = 0; column < columns_; ++column) {
     const unsigned char* glyph = cell(column, row);
@@ -193,14 +205,15 @@ void Canvas::append_row(std::string& out, int row, bool colour) const {
     const Ink ink = marked ? Ink::Mark : axis ? Ink::Plain : Ink::Curve;
     // A blank cell shows no ink, so the colour of the cells before it may run on through it.
     if (ink != current && !blank) {
-      out += sgr(ink);
+      put(sgr(ink));
       current = ink;
     }
-    out.append(reinterpret_cast<const char*>(glyph), cell_bytes_);
+    put(std::string_view(reinterpret_cast<const char*>(glyph), cell_bytes_));
   }
   if (current != Ink::Plain) {
-    out += sgr(Ink::Plain);
+    put(sgr(Ink::Plain));
   }
+  return at;
 }
 
 }  // namespace cubic::plot::detail

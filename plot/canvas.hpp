@@ -38,9 +38,11 @@ class Canvas {
   // A mark, over anything else in its cell.
   void mark(int column, int row);
 
-  // The glyphs of one row. With colour each run of curve or mark cells is set off by SGR escapes
-  // and the row ends in the default colour.
-  void append_row(std::string& out, int row, bool colour) const;
+  // Writes the glyphs of one row at `at`, at most row_room(colour) bytes, and gives their end.
+  // With colour each run of curve or mark cells is set off by SGR escapes and the row ends in the
+  // default colour.
+  char* write_row(char* at, int row, bool colour) const;
+  std::size_t row_room(bool colour) const;
 
  private:
   bool braille() const { return cell_bytes_ == 3; }

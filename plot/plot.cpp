@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -258,7 +259,9 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
 // A line of labels under the frame: each label whole, with a space between any two.
 class LabelLine {
  public:
-  explicit LabelLine(int columns) : text_(static_cast<std::size_t>(columns), ' ') {}
+  explicit LabelLine(int columns) : width_(static_cast<std::size_t>(columns)) {
+    std::memset(text_, ' ', width_);
+  }
 
   bool place(int start, std::string_view label) {
     const int end = start + static_cast<int>(label.size());
@@ -270,27 +273,30 @@ class LabelLine {
         return false;
       }
     }
-    text_.replace(static_cast<std::size_t>(start), label.size(), label);
+    std::memcpy(text_ + start, label.data(), label.size());
     return true;
   }
   // Whether `label` already stands on this line, whole, over `column`.
   bool shows(std::string_view label, int column) const {
-    for (std::size_t at = text_.find(label); at != std::string::npos;
-         at = text_.find(label, at + 1)) {
+    const std::string_view line = text();
+    for (std::size_t at = line.find(label); at != std::string::npos;
+         at = line.find(label, at + 1)) {
       const std::size_t end = at + label.size();
       const bool whole =
-          (at == 0 || text_[at - 1] == ' ') && (end == text_.size() || text_[end] == ' ');
+          (at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ');
       if (whole && static_cast<int>(at) <= column && column < static_cast<int>(end)) {
         return true;
       }
     }
     return false;
   }
-  int width() const { return static_cast<int>(text_.size()); }
-  const std::string& text() const { return text_; }
+  int width() const { return static_cast<int>(width_); }
+  std::string_view text() const { return {text_, width_}; }
 
  private:
-  std::string text_;
+  // In place rather than on the heap: two lines for every picture of a run.
+  char text_[MAXIMUM_SIZE.columns];
+  std::size_t width_;
 };
 
 std::string printable_label(std::string_view label) {
@@ -369,24 +375,36 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
     place_root_label(lines, gutter_width + column, printable_label(root.label));
   }
 
+  // Room for the longest lines, filled in place and cut to what they took.
   std::string out;
-  out.reserve(static_cast<std::size_t>((size.columns * 3 + 16) * size.rows));
+  const std::size_t line_room =
+      static_cast<std::size_t>(gutter_width) + canvas.row_room(style.colour) + 1;
+  out.resize(line_room * static_cast<std::size_t>(rows) +
+             2 * (static_cast<std::size_t>(size.columns) + 1));
+  char* at = out.data();
+  const auto put = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
   for (int row = 0; row < rows; ++row) {
     // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
     const std::string_view label = row == 0          ? y.high_text
                                    : row == rows - 1 ? y.low_text
                                    : row == axis_row ? "0"
                                                      : "";
-    out.append(static_cast<std::size_t>(gutter_width - 1) - label.size(), ' ');
-    out += label;
-    out += ' ';
-    canvas.append_row(out, row, style.colour);
-    out += '\n';
+    const std::size_t pad = static_cast<std::size_t>(gutter_width - 1) - label.size();
+    std::memset(at, ' ', pad);
+    at += pad;
+    put(label);
+    *at++ = ' ';
+    at = canvas.write_row(at, row, style.colour);
+    *at++ = '\n';
   }
   for (const LabelLine& line : lines) {
-    out += line.text();
-    out += '\n';
+    put(line.text());
+    *at++ = '\n';
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
