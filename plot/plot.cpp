@@ -386,10 +386,12 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
     std::memcpy(at, bytes.data(), bytes.size());
     at += bytes.size();
   };
+  const std::string_view high = y.high_text;
+  const std::string_view low = y.low_text;
   for (int row = 0; row < rows; ++row) {
     // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
-    const std::string_view label = row == 0          ? y.high_text
-                                   : row == rows - 1 ? y.low_text
+    const std::string_view label = row == 0          ? high
+                                   : row == rows - 1 ? low
                                    : row == axis_row ? "0"
                                                      : "";
     const std::size_t pad = static_cast<std::size_t>(gutter_width - 1) - label.size();
