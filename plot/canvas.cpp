@@ -83,36 +83,51 @@ void add_braille_dots(unsigned char* glyph, std::uint8_t bits) {
   glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
 }
 
-std::uint8_t ascii_bits(unsigned char glyph) {
+constexpr std::uint8_t ascii_bits(unsigned char glyph) {
   return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
 }
 
-void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
-  if (glyph[0] != 'o') {
-    glyph[0] = static_cast<unsigned char>(ASCII_DOTS[ascii_bits(glyph[0]) | bits]);
+// The ASCII glyph of a cell with dots added, by the cell's glyph and the dots' bits: a mark stays
+// over the curve, and the curve hides an axis under it. A table, as it is looked up for most of
+// the cells of the curve.
+constexpr auto ASCII_WITH_DOTS = [] {
+  std::array<std::array<unsigned char, 4>, 256> next{};
+  for (std::size_t glyph = 0; glyph < next.size(); ++glyph) {
+    for (std::size_t bits = 0; bits < 4; ++bits) {
+      next[glyph][bits] =
+          glyph == 'o' ? 'o'
+                       : static_cast<unsigned char>(
+                             ASCII_DOTS[ascii_bits(static_cast<unsigned char>(glyph)) | bits]);
+    }
   }
+  return next;
+}();
+
+void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
+  glyph[0] = ASCII_WITH_DOTS[glyph[0]][bits];
 }
 
 // The runs of every dot column, made for each glyph set: a picture holds a run for each of its
 // dot columns, and this loop is most of the work of drawing one.
-template <int ACROSS, int DOWN, void (*add)(unsigned char*, std::uint8_t)>
+template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
 void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
               std::span<const Canvas::Run> runs, const std::array<Runs, 2>& table) {
   for (std::size_t across = 0; across < runs.size(); ++across) {
-    int first = runs[across].top;
-    const int last = runs[across].bottom;
-    if (first > last) {
+    const Canvas::Run run = runs[across];
+    if (run.top > run.bottom) {
       continue;
     }
+    const auto top = static_cast<unsigned>(run.top);
+    const auto bottom = static_cast<unsigned>(run.bottom);
     const Runs& side = table[across % ACROSS];
-    unsigned char* glyph =
-        bytes + static_cast<std::size_t>(first / DOWN) * row_bytes + across / ACROSS * cell_bytes;
+    unsigned char* glyph = bytes + top / DOWN * row_bytes + across / ACROSS * cell_bytes;
     // The first cell from the run's top dot, any whole cells, then the last one to its bottom dot.
-    for (int cells = last / DOWN - first / DOWN; cells > 0; --cells, glyph += row_bytes) {
-      add(glyph, side[static_cast<std::size_t>(first % DOWN)][DOWN - 1]);
+    unsigned first = top % DOWN;
+    for (unsigned cells = bottom / DOWN - top / DOWN; cells > 0; --cells, glyph += row_bytes) {
+      add(glyph, side[first][DOWN - 1]);
       first = 0;
     }
-    add(glyph, side[static_cast<std::size_t>(first % DOWN)][static_cast<std::size_t>(last % DOWN)]);
+    add(glyph, side[first][bottom % DOWN]);
   }
 }
 
