@@ -54,20 +54,29 @@ constexpr auto RUNS = [] {
   return runs;
 }();
 
+// A row of the widest frame in one glyph, so that a row of any frame is one copy of its start.
+constexpr std::size_t ROW_ROOM = 3 * static_cast<std::size_t>(MAXIMUM_SIZE.columns);
+using Row = std::array<unsigned char, ROW_ROOM>;
+constexpr Row row_of(const unsigned char (&glyph)[3], std::size_t glyph_bytes) {
+  Row row{};
+  for (std::size_t at = 0; at < row.size(); ++at) {
+    row[at] = glyph[at % glyph_bytes];
+  }
+  return row;
+}
+constexpr Row BRAILLE_BLANK_ROW = row_of(BRAILLE_GLYPHS.blank, 3);
+constexpr Row BRAILLE_AXIS_ROW = row_of(BRAILLE_GLYPHS.across, 3);
+constexpr Row ASCII_BLANK_ROW = row_of(ASCII_GLYPHS.blank, 1);
+constexpr Row ASCII_AXIS_ROW = row_of(ASCII_GLYPHS.across, 1);
+
 // Fills `size` bytes with copies of their first `filled` bytes: the filled part doubled each time,
-// so that a frame of up to a million cells takes a few dozen copies rather than a store a byte.
+// so that a frame of up to a thousand rows takes ten copies.
 void repeat(unsigned char* bytes, std::size_t size, std::size_t filled) {
   while (filled < size) {
     const std::size_t count = std::min(filled, size - filled);
     std::memcpy(bytes + filled, bytes, count);
     filled += count;
   }
-}
-
-void fill(unsigned char* bytes, std::size_t size, const unsigned char* glyph,
-          std::size_t glyph_size) {
-  std::memcpy(bytes, glyph, glyph_size);
-  repeat(bytes, size, glyph_size);
 }
 
 // A mark stays over the curve, and the curve hides an axis under it.
@@ -161,13 +170,14 @@ void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_
   const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
   bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
   // The first row with the y axis, copied into every row; then the x axis over its row.
-  fill(bytes_.data(), row_bytes, set.blank, cell_bytes_);
+  std::memcpy(bytes_.data(), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
   if (axis_column >= 0) {
     std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
   }
   repeat(bytes_.data(), bytes_.size(), row_bytes);
   if (axis_row >= 0) {
-    fill(cell(0, axis_row), row_bytes, set.across, cell_bytes_);
+    std::memcpy(cell(0, axis_row), (in_braille ? BRAILLE_AXIS_ROW : ASCII_AXIS_ROW).data(),
+                row_bytes);
     if (axis_column >= 0) {
       std::memcpy(cell(axis_column, axis_row), set.cross, cell_bytes_);
     }

@@ -203,8 +203,13 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   // The dot row of a value, those beyond the range at its ends. It never rises as the value
   // falls, so the rows of a column's highest and lowest values are the least and greatest of
   // their rows, and each edge's row serves the columns on both sides of it.
+  // Within the range the quotient lies in [0, down], so that part_of's tests come down to one
+  // least, without a branch for the loop to mispredict; a NaN, whose row no run takes, counts as
+  // the range's low end.
+  const double height = y_high - y_low;
   const auto dot_row = [=](double value) {
-    return part_of(std::clamp(value, y_low, y_high), y_low, y_high, down, true);
+    const double within = value >= y_low ? (value <= y_high ? value : y_high) : y_low;
+    return std::min(static_cast<int>((y_high - within) / height * down), down - 1);
   };
   // The turning points by x, each looked for only in the columns up to the one that holds it.
   struct Turning {
