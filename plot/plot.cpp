@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "plot/canvas.hpp"
 #include "plot/scale.hpp"
@@ -208,7 +207,7 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   // the range's low end.
   const double height = y_high - y_low;
   const auto dot_row = [=](double value) {
-    const double within = value >= y_low ? (value <= y_high ? value : y_high) : y_low;
+    const double within = std::max(y_low, std::min(value, y_high));
     return std::min(static_cast<int>((y_high - within) / height * down), down - 1);
   };
   // The turning points by x, each looked for only in the columns up to the one that holds it.
@@ -227,9 +226,9 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   if (turnings == 2 && turning[1].x < turning[0].x) {
     std::swap(turning[0], turning[1]);
   }
-  // The runs' room is kept from one picture to the next, as the canvas's is.
-  thread_local std::vector<Canvas::Run> runs;
-  runs.resize(static_cast<std::size_t>(across));
+  // On the stack (at most 16 KB), so that no picture needs the heap for them.
+  std::array<Canvas::Run, 2 * MAXIMUM_SIZE.columns> room;
+  const std::span<Canvas::Run> runs(room.data(), static_cast<std::size_t>(across));
   std::size_t next = 0;
   double left_edge = edge(0);
   double left = curve(left_edge);

@@ -145,10 +145,24 @@ Label scientific_text(const Digits& digits, bool negative) {
   return text;
 }
 
+// n * 10^exponent, the double nearest to it and its texts, each made only when it is asked for.
 struct End {
   double value;
-  Label fixed;
-  Label scientific;
+  long long n;
+  int exponent;
+
+  Label text(Label (*notation)(const Digits&, bool)) const {
+    if (n == 0) {
+      Label zero;
+      zero.add('0');
+      return zero;
+    }
+    const auto magnitude =
+        n < 0 ? -static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    return notation(digits_of(magnitude, exponent), n < 0);
+  }
+  Label fixed() const { return text(fixed_text); }
+  Label scientific() const { return text(scientific_text); }
 };
 
 // The end of a range at multiple k of the step `mantissa` * 10^exponent, moved outward by one
@@ -165,18 +179,7 @@ std::optional<End> end_at(double k, int mantissa, int exponent, double bound, in
       return std::nullopt;
     }
     if ((outward < 0 && *value <= bound) || (outward > 0 && *value >= bound)) {
-      End end{*value, {}, {}};
-      if (n == 0) {
-        end.fixed.add('0');
-        end.scientific.add('0');
-      } else {
-        const Digits digits = digits_of(
-            n < 0 ? -static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n),
-            exponent);
-        end.fixed = fixed_text(digits, n < 0);
-        end.scientific = scientific_text(digits, n < 0);
-      }
-      return end;
+      return End{*value, n, exponent};
     }
     k += outward;
   }
@@ -209,13 +212,17 @@ std::optional<Scale> rounded_scale(double low, double high) {
       }
       // Both ends in one notation: fixed while it fits and the ends stay below 10^7, the
       // magnitude from which a printed root is in scientific notation too.
-      const bool fixed = bottom->fixed.fits() && top->fixed.fits() &&
-                         std::max(std::abs(bottom->value), std::abs(top->value)) < 1e7;
-      if (fixed) {
-        return Scale{bottom->value, top->value, bottom->fixed.text(), top->fixed.text()};
+      if (std::max(std::abs(bottom->value), std::abs(top->value)) < 1e7) {
+        const Label low_text = bottom->fixed();
+        const Label high_text = top->fixed();
+        if (low_text.fits() && high_text.fits()) {
+          return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+        }
       }
-      if (bottom->scientific.fits() && top->scientific.fits()) {
-        return Scale{bottom->value, top->value, bottom->scientific.text(), top->scientific.text()};
+      const Label low_text = bottom->scientific();
+      const Label high_text = top->scientific();
+      if (low_text.fits() && high_text.fits()) {
+        return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
       }
     }
   }
