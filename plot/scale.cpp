@@ -193,11 +193,15 @@ std::optional<Scale> rounded_scale(double low, double high) {
     return std::nullopt;
   }
   const double target = (high - low) / 10;
-  // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM.
+  // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM. That
+  // bound lies a decade or more below the target's own while the target is at least a 10^-14
+  // part of the ends, as in nearly every picture, and its logarithm is then not needed.
   const double magnitude = std::max(std::abs(low), std::abs(high));
-  const double finest =
-      std::max({std::floor(std::log10(target)), std::floor(std::log10(magnitude)) - 16,
-                double{std::numeric_limits<double>::min_exponent10}});
+  const double target_decade = std::floor(std::log10(target));
+  const double finest = std::max(
+      {target_decade,
+       target >= magnitude * 1e-14 ? target_decade : std::floor(std::log10(magnitude)) - 16,
+       double{std::numeric_limits<double>::min_exponent10}});
   int exponent = static_cast<int>(finest);
   for (; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
     for (const int mantissa : {1, 2, 5}) {
