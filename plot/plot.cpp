@@ -10,12 +10,16 @@
 #include <string_view>
 
 #include "plot/canvas.hpp"
+#include "plot/labels.hpp"
 #include "plot/scale.hpp"
 
 namespace cubic::plot {
 namespace {
 
 using detail::Canvas;
+using detail::LabelLine;
+using detail::place_root_label;
+using detail::printable_label;
 using detail::Scale;
 
 struct Cubic {
@@ -258,82 +262,6 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
         defined && high >= y_low && low <= y_high ? Canvas::Run{top, bottom} : Canvas::Run{0, -1};
   }
   canvas.curve(runs);
-}
-
-// A line of labels under the frame: each label whole, with a space between any two.
-class LabelLine {
- public:
-  explicit LabelLine(int columns) : width_(static_cast<std::size_t>(columns)) {
-    std::memset(text_, ' ', width_);
-  }
-
-  bool place(int start, std::string_view label) {
-    const int end = start + static_cast<int>(label.size());
-    if (start < 0 || end > width()) {
-      return false;
-    }
-    for (int at = std::max(start - 1, 0); at < std::min(end + 1, width()); ++at) {
-      if (text_[static_cast<std::size_t>(at)] != ' ') {
-        return false;
-      }
-    }
-    std::memcpy(text_ + start, label.data(), label.size());
-    return true;
-  }
-  // Whether `label` already stands on this line, whole, over `column`.
-  bool shows(std::string_view label, int column) const {
-    const std::string_view line = text();
-    for (std::size_t at = line.find(label); at != std::string::npos;
-         at = line.find(label, at + 1)) {
-      const std::size_t end = at + label.size();
-      const bool whole =
-          (at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ');
-      if (whole && static_cast<int>(at) <= column && column < static_cast<int>(end)) {
-        return true;
-      }
-    }
-    return false;
-  }
-  int width() const { return static_cast<int>(width_); }
-  std::string_view text() const { return {text_, width_}; }
-
- private:
-  // In place rather than on the heap: two lines for every picture of a run.
-  char text_[MAXIMUM_SIZE.columns];
-  std::size_t width_;
-};
-
-std::string printable_label(std::string_view label) {
-  const auto first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return "";
-  }
-  label = label.substr(first, label.find_last_not_of(' ') - first + 1);
-  std::string text(label);
-  for (char& byte : text) {
-    if (byte < ' ' || byte > '~') {
-      byte = '?';
-    }
-  }
-  return text;
-}
-
-// A root's label under its mark's column: centred on it, else beginning or ending there, on the
-// first line of labels and then on the second; left out when none of these is free.
-void place_root_label(LabelLine (&lines)[2], int column, const std::string& label) {
-  const int size = static_cast<int>(label.size());
-  if (label.empty() || size > lines[0].width() || lines[0].shows(label, column) ||
-      lines[1].shows(label, column)) {
-    return;
-  }
-  const int centred = std::clamp(column - (size - 1) / 2, 0, lines[0].width() - size);
-  for (LabelLine& line : lines) {
-    for (const int start : {centred, column, column - size + 1}) {
-      if (line.place(start, label)) {
-        return;
-      }
-    }
-  }
 }
 
 }  // namespace
