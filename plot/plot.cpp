@@ -266,14 +266,15 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
 
 }  // namespace
 
-std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
-                 Style style) {
+void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+          Style style, std::string& out) {
+  out.clear();
   const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
   if (!std::all_of(coefficients.begin(), coefficients.end(),
                    [](double value) { return std::isfinite(value); }) ||
       p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
       size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
-    return "";
+    return;
   }
   const ShapePoints shape = shape_points(p);
   const Scale x = x_scale(p, shape, roots);
@@ -308,7 +309,6 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   }
 
   // Room for the longest lines, filled in place and cut to what they took.
-  std::string out;
   const std::size_t line_room =
       static_cast<std::size_t>(gutter_width) + canvas.row_room(style.colour) + 1;
   out.resize(line_room * static_cast<std::size_t>(rows) +
@@ -339,7 +339,13 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
     *at++ = '\n';
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
+}
+
+std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+                 Style style) {
+  std::string picture;
+  draw(coefficients, roots, size, style, picture);
+  return picture;
 }
 
 }  // namespace cubic::plot

@@ -85,7 +85,9 @@ void write_plot(Console& console, const std::array<double, 4>& coefficients, con
     }
   }
   // The picture's lines as one item: the bytes are the same, in one copy rather than one a line.
-  const std::string picture = plot::draw(coefficients, std::span(marks).first(count), size, style);
+  // Its room is kept for the picture of the next equation.
+  thread_local std::string picture;
+  plot::draw(coefficients, std::span(marks).first(count), size, style, picture);
   if (!picture.empty()) {
     console.write_text(std::string_view(picture).substr(0, picture.size() - 1), Separator::EndLine);
   }

@@ -233,6 +233,28 @@ TEST(PlotScreens, NothingForACurveThatCannotBeDrawnOrASizeOutsideTheLimits) {
   }
 }
 
+// A string drawn into again holds only the new picture: one wider and in colour, then a narrow one,
+// then one that cannot be drawn.
+TEST(PlotScreens, DrawingIntoAStringReplacesWhatItHeld) {
+  const struct {
+    std::array<double, 4> coefficients;
+    Size size;
+    Style style;
+  } CASES[] = {
+      {{1, -6, 11, -6}, {120, 30}, {Glyphs::Braille, true}},
+      {{1, 26, 220, 600}, {20, 6}, ASCII},
+      {{0, 1, 2, 3}, {72, 18}, BRAILLE},
+      {{1, 0, 0, -8}, {48, 12}, BRAILLE},
+  };
+  std::string picture = "left over";
+  for (const auto& c : CASES) {
+    const std::vector<Mark> roots{{2, "2"}, {-10, "-10"}};
+    draw(c.coefficients, roots, c.size, c.style, picture);
+    EXPECT_EQ(picture, draw(c.coefficients, roots, c.size, c.style))
+        << c.size.columns << "x" << c.size.rows;
+  }
+}
+
 // Colour sets off the curve and the marks, whose glyphs already tell them apart: the picture
 // without its escapes is the one drawn without colour, which holds no escape byte at all, and no
 // line leaves its colour to the next.
