@@ -111,12 +111,19 @@ void write_picture(Console& console, const Settings& settings, const std::array<
                              std::string(d.fraction) + "e" + std::to_string(d.exponent);
     coefficients[k] = std::strtod(text.c_str(), nullptr);
   }
-  // The glyphs follow the environment's character set, taken here for a run that plots, as its
-  // lines may never have needed it.
-  [[maybe_unused]] static const char* const characters = std::setlocale(LC_CTYPE, "");
-  write_plot(console, coefficients, answer,
-             settings.plot_size.value_or(plot::size_for(STDOUT_FILENO)),
-             plot::style_for(STDOUT_FILENO));
+  // The style follows the output, the environment's character set (taken here for a run that
+  // plots, as its lines may never have needed it) and the environment, none of which changes
+  // during a run: it is looked up once. So is the size of an output that is no terminal; a
+  // terminal's window may be resized between two pictures.
+  static const plot::Style style = [] {
+    std::setlocale(LC_CTYPE, "");
+    return plot::style_for(STDOUT_FILENO);
+  }();
+  static const bool at_terminal = isatty(STDOUT_FILENO) != 0;
+  static const plot::Size fixed_size = plot::size_for(STDOUT_FILENO);
+  const plot::Size size =
+      settings.plot_size.value_or(at_terminal ? plot::size_for(STDOUT_FILENO) : fixed_size);
+  write_plot(console, coefficients, answer, size, style);
 }
 
 int solve_equations(const Settings& settings, std::span<const std::string_view> equations) {

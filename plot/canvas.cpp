@@ -1,5 +1,8 @@
 #include "plot/canvas.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 
 namespace cubic::plot::detail {
@@ -8,6 +11,134 @@ namespace {
 // Braille's dot numbering: the left column holds dots 1, 2, 3 and 7 from the top, the right one
 // 4, 5, 6 and 8; dot n is bit n - 1 above U+2800.
 constexpr std::uint8_t BRAILLE_BITS[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+
+// The UTF-8 of the braille set's glyphs: U+2800 + bits is E2, A0 + the top two bits, 80 + the low
+// six; the axes are U+2500, U+2502 and U+253C, the mark U+25CF.
+constexpr unsigned char BRAILLE_BLOCK = 0xa0;  // the second byte of U+2800 to U+28FF, low 2 bits 0
+constexpr unsigned char BOX_BLOCK = 0x94;      // the second byte of U+2500 to U+253F
+constexpr unsigned char MARK_BLOCK = 0x97;     // the second byte of U+25C0 to U+25FF
+constexpr unsigned char BLANK_LOW = 0x80;
+constexpr unsigned char MARK_LOW = 0x8f;
+
+struct GlyphSet {
+  unsigned char blank[3];
+  unsigned char across[3];  // the x axis
+  unsigned char down[3];    // the y axis
+  unsigned char cross[3];   // where they cross
+};
+constexpr GlyphSet BRAILLE_GLYPHS{{0xe2, BRAILLE_BLOCK, BLANK_LOW},
+                                  {0xe2, BOX_BLOCK, 0x80},
+                                  {0xe2, BOX_BLOCK, 0x82},
+                                  {0xe2, BOX_BLOCK, 0xbc}};
+constexpr GlyphSet ASCII_GLYPHS{{' '}, {'-'}, {'|'}, {'+'}};
+
+// ASCII's dot glyphs by their bits: none, the top dot, the bottom one, both.
+constexpr char ASCII_DOTS[4] = {' ', '\'', '.', ':'};
+
+// The dots of a run from dot row `first` to `last` of one side of a cell, in either set: braille
+// (the second index) or ASCII, whose one side holds bit 0 at the top and bit 1 below it.
+using Runs = std::array<std::array<std::uint8_t, 4>, 4>;
+constexpr auto RUNS = [] {
+  std::array<std::array<Runs, 2>, 2> runs{};
+  for (int side = 0; side < 2; ++side) {
+    for (int first = 0; first < 4; ++first) {
+      for (int last = first; last < 4; ++last) {
+        for (int dot = first; dot <= last; ++dot) {
+          runs[1][side][first][last] |= BRAILLE_BITS[side][dot];
+          runs[0][side][first][last] |=
+              static_cast<std::uint8_t>(side == 0 && dot < 2 ? 1 << dot : 0);
+        }
+      }
+    }
+  }
+  return runs;
+}();
+
+// A row of the widest frame in one glyph, so that a row of any frame is one copy of its start.
+constexpr std::size_t ROW_ROOM = 3 * static_cast<std::size_t>(MAXIMUM_SIZE.columns);
+using Row = std::array<unsigned char, ROW_ROOM>;
+constexpr Row row_of(const unsigned char (&glyph)[3], std::size_t glyph_bytes) {
+  Row row{};
+  for (std::size_t at = 0; at < row.size(); ++at) {
+    row[at] = glyph[at % glyph_bytes];
+  }
+  return row;
+}
+constexpr Row BRAILLE_BLANK_ROW = row_of(BRAILLE_GLYPHS.blank, 3);
+constexpr Row BRAILLE_AXIS_ROW = row_of(BRAILLE_GLYPHS.across, 3);
+constexpr Row ASCII_BLANK_ROW = row_of(ASCII_GLYPHS.blank, 1);
+constexpr Row ASCII_AXIS_ROW = row_of(ASCII_GLYPHS.across, 1);
+
+// Fills `size` bytes with copies of their first `filled` bytes: the filled part doubled each time,
+// so that a frame of up to a thousand rows takes ten copies.
+void repeat(unsigned char* bytes, std::size_t size, std::size_t filled) {
+  while (filled < size) {
+    const std::size_t count = std::min(filled, size - filled);
+    std::memcpy(bytes + filled, bytes, count);
+    filled += count;
+  }
+}
+
+// A mark stays over the curve, and the curve hides an axis under it.
+void add_braille_dots(unsigned char* glyph, std::uint8_t bits) {
+  if (glyph[1] == MARK_BLOCK) {
+    return;
+  }
+  if (glyph[1] == BOX_BLOCK) {
+    glyph[1] = BRAILLE_BLOCK;
+    glyph[2] = BLANK_LOW;
+  }
+  glyph[1] |= static_cast<unsigned char>(bits >> 6);
+  glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
+}
+
+constexpr std::uint8_t ascii_bits(unsigned char glyph) {
+  return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
+}
+
+// The ASCII glyph of a cell with dots added, by the cell's glyph and the dots' bits: a mark stays
+// over the curve, and the curve hides an axis under it. A table, as it is looked up for most of
+// the cells of the curve.
+constexpr auto ASCII_WITH_DOTS = [] {
+  std::array<std::array<unsigned char, 4>, 256> next{};
+  for (std::size_t glyph = 0; glyph < next.size(); ++glyph) {
+    for (std::size_t bits = 0; bits < 4; ++bits) {
+      next[glyph][bits] =
+          glyph == 'o' ? 'o'
+                       : static_cast<unsigned char>(
+                             ASCII_DOTS[ascii_bits(static_cast<unsigned char>(glyph)) | bits]);
+    }
+  }
+  return next;
+}();
+
+void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
+  glyph[0] = ASCII_WITH_DOTS[glyph[0]][bits];
+}
+
+// The runs of every dot column, made for each glyph set: a picture holds a run for each of its
+// dot columns, and this loop is most of the work of drawing one.
+template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
+void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
+              std::span<const Canvas::Run> runs, const std::array<Runs, 2>& table) {
+  for (std::size_t across = 0; across < runs.size(); ++across) {
+    const Canvas::Run run = runs[across];
+    if (run.top > run.bottom) {
+      continue;
+    }
+    const auto top = static_cast<unsigned>(run.top);
+    const auto bottom = static_cast<unsigned>(run.bottom);
+    const Runs& side = table[across % ACROSS];
+    unsigned char* glyph = bytes + top / DOWN * row_bytes + across / ACROSS * cell_bytes;
+    // The first cell from the run's top dot, any whole cells, then the last one to its bottom dot.
+    unsigned first = top % DOWN;
+    for (unsigned cells = bottom / DOWN - top / DOWN; cells > 0; --cells, glyph += row_bytes) {
+      add(glyph, side[first][DOWN - 1]);
+      first = 0;
+    }
+    add(glyph, side[first][bottom % DOWN]);
+  }
+}
 
 enum class Ink { Plain, Curve, Mark };
 
@@ -24,82 +155,90 @@ std::string_view sgr(Ink ink) {
   }
   return "\x1b[0m";
 }
-
-void append_braille(std::string& out, std::uint8_t bits) {
-  // U+2800 + bits in UTF-8: E2, A0 + the top two bits, 80 + the low six.
-  out += '\xe2';
-  out += static_cast<char>(0xa0 | (bits >> 6));
-  out += static_cast<char>(0x80 | (bits & 0x3f));
-}
+constexpr std::size_t LONGEST_SGR = 9;  // "\x1b[0;1;31m"
 
 }  // namespace
 
-Canvas::Canvas(int columns, int rows, Glyphs glyphs)
-    : columns_(columns),
-      rows_(rows),
-      glyphs_(glyphs),
-      cells_(static_cast<std::size_t>(columns * rows)) {}
+void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column) {
+  columns_ = columns;
+  rows_ = rows;
+  const bool in_braille = glyphs == Glyphs::Braille;
+  cell_bytes_ = in_braille ? 3 : 1;
+  across_shift_ = in_braille ? 1 : 0;
+  down_shift_ = in_braille ? 2 : 1;
+  const GlyphSet& set = in_braille ? BRAILLE_GLYPHS : ASCII_GLYPHS;
+  const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
+  bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
+  // The first row with the y axis, copied into every row; then the x axis over its row.
+  std::memcpy(bytes_.data(), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
+  if (axis_column >= 0) {
+    std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
+  }
+  repeat(bytes_.data(), bytes_.size(), row_bytes);
+  if (axis_row >= 0) {
+    std::memcpy(cell(0, axis_row), (in_braille ? BRAILLE_AXIS_ROW : ASCII_AXIS_ROW).data(),
+                row_bytes);
+    if (axis_column >= 0) {
+      std::memcpy(cell(axis_column, axis_row), set.cross, cell_bytes_);
+    }
+  }
+}
 
-void Canvas::dot(int across, int down) {
-  Cell& cell = at(across / dots_across(), down / dots_down());
-  if (glyphs_ == Glyphs::Braille) {
-    cell.dots |= BRAILLE_BITS[across % 2][down % 4];
+void Canvas::curve(std::span<const Run> runs) {
+  const std::size_t row_bytes = static_cast<std::size_t>(columns_) * cell_bytes_;
+  if (braille()) {
+    add_runs<2, 4, add_braille_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[1]);
   } else {
-    cell.dots |= static_cast<std::uint8_t>(1 << (down % 2));
-  }
-}
-
-void Canvas::x_axis(int row) {
-  for (int column = 0; column < columns_; ++column) {
-    at(column, row).x_axis = true;
-  }
-}
-
-void Canvas::y_axis(int column) {
-  for (int row = 0; row < rows_; ++row) {
-    at(column, row).y_axis = true;
+    add_runs<1, 2, add_ascii_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[0]);
   }
 }
 
 void Canvas::mark(int column, int row) {
-  at(column, row).mark = true;
+  unsigned char* glyph = cell(column, row);
+  if (braille()) {
+    glyph[1] = MARK_BLOCK;
+    glyph[2] = MARK_LOW;
+  } else {
+    glyph[0] = 'o';
+  }
 }
 
-void Canvas::append_row(std::string& out, int row, bool colour) const {
-  const bool braille = glyphs_ == Glyphs::Braille;
+std::size_t Canvas::row_room(bool colour) const {
+  // With colour, at most one escape before each cell and the default colour behind the last.
+  const std::size_t escape = colour ? LONGEST_SGR : 0;
+  return static_cast<std::size_t>(columns_) * (cell_bytes_ + escape) + escape;
+}
+
+char* Canvas::write_row(char* at, int row, bool colour) const {
+  const auto* glyphs = reinterpret_cast<const char*>(cell(0, row));
+  if (!colour) {
+    const std::size_t size = static_cast<std::size_t>(columns_) * cell_bytes_;
+    std::memcpy(at, glyphs, size);
+    return at + size;
+  }
+  const auto put = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
   Ink current = Ink::Plain;
   for (int column = 0; column < columns_; ++column) {
-    const Cell& cell = at(column, row);
-    const Ink ink = cell.mark ? Ink::Mark : cell.dots != 0 ? Ink::Curve : Ink::Plain;
+    const unsigned char* glyph = cell(column, row);
+    const bool blank =
+        braille() ? glyph[1] == BRAILLE_BLOCK && glyph[2] == BLANK_LOW : glyph[0] == ' ';
+    const bool marked = glyph[braille() ? 1 : 0] == (braille() ? MARK_BLOCK : 'o');
+    const bool axis = braille() ? glyph[1] == BOX_BLOCK : ascii_bits(glyph[0]) == 0;
+    const Ink ink = marked ? Ink::Mark : axis ? Ink::Plain : Ink::Curve;
     // A blank cell shows no ink, so the colour of the cells before it may run on through it.
-    const bool blank = !cell.mark && cell.dots == 0 && !cell.x_axis && !cell.y_axis;
-    if (colour && ink != current && !blank) {
-      out += sgr(ink);
+    if (ink != current && !blank) {
+      put(sgr(ink));
       current = ink;
     }
-    if (cell.mark) {
-      out += braille ? "\u25cf" : "o";
-    } else if (cell.dots != 0) {
-      if (braille) {
-        append_braille(out, cell.dots);
-      } else {
-        out += cell.dots == 1 ? '\'' : cell.dots == 2 ? '.' : ':';
-      }
-    } else if (cell.x_axis && cell.y_axis) {
-      out += braille ? "\u253c" : "+";
-    } else if (cell.x_axis) {
-      out += braille ? "\u2500" : "-";
-    } else if (cell.y_axis) {
-      out += braille ? "\u2502" : "|";
-    } else if (braille) {
-      append_braille(out, 0);
-    } else {
-      out += ' ';
-    }
+    put(std::string_view(reinterpret_cast<const char*>(glyph), cell_bytes_));
   }
   if (current != Ink::Plain) {
-    out += sgr(Ink::Plain);
+    put(sgr(Ink::Plain));
   }
+  return at;
 }
 
 }  // namespace cubic::plot::detail

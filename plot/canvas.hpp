@@ -1,7 +1,9 @@
 // The frame of the picture: cells of curve dots, axes and marks, and their glyphs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,44 +11,54 @@
 
 namespace cubic::plot::detail {
 
+// Each cell is held as the bytes of its glyph, so that a row without colour goes out as one copy:
+// a picture is drawn for every equation of a long run, and its text is most of the output. Every
+// braille-set glyph is 3 bytes of UTF-8 (E2 and two more), every ASCII one is 1 byte.
 class Canvas {
  public:
-  Canvas(int columns, int rows, Glyphs glyphs);
+  Canvas() = default;
+  // A blank frame of `columns` by `rows` cells with the x axis along row `axis_row` and the y axis
+  // down column `axis_column` (either -1 for none), reusing the room of any frame before.
+  void reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   // The curve's resolution: dots across and down a cell.
-  int dots_across() const { return glyphs_ == Glyphs::Braille ? 2 : 1; }
-  int dots_down() const { return glyphs_ == Glyphs::Braille ? 4 : 2; }
+  int dots_across() const { return 1 << across_shift_; }
+  int dots_down() const { return 1 << down_shift_; }
 
-  // A dot of the curve, counted over the whole frame from its top left.
-  void dot(int across, int down);
-  void x_axis(int row);
-  void y_axis(int column);
+  // The dots of the curve down one dot column, from dot row `top` to `bottom` (inclusive), counted
+  // over the whole frame from its top; none when top > bottom.
+  struct Run {
+    int top;
+    int bottom;
+  };
+  // The curve's dots, the run of dot column k at runs[k]. The curve hides the axes under it.
+  void curve(std::span<const Run> runs);
+  // A mark, over anything else in its cell.
   void mark(int column, int row);
 
-  // The glyphs of one row: a mark over the curve, the curve over the axes. With colour each run
-  // of curve or mark cells is set off by SGR escapes and the row ends in the default colour.
-  void append_row(std::string& out, int row, bool colour) const;
+  // Writes the glyphs of one row at `at`, at most row_room(colour) bytes, and gives their end.
+  // With colour each run of curve or mark cells is set off by SGR escapes and the row ends in the
+  // default colour.
+  char* write_row(char* at, int row, bool colour) const;
+  std::size_t row_room(bool colour) const;
 
  private:
-  struct Cell {
-    std::uint8_t dots = 0;  // braille's dot bits, or bit 0 top and bit 1 bottom for ASCII
-    bool x_axis = false;
-    bool y_axis = false;
-    bool mark = false;
-  };
-  Cell& at(int column, int row) {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  bool braille() const { return cell_bytes_ == 3; }
+  unsigned char* cell(int column, int row) {
+    return bytes_.data() + static_cast<std::size_t>(row * columns_ + column) * cell_bytes_;
   }
-  const Cell& at(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  const unsigned char* cell(int column, int row) const {
+    return bytes_.data() + static_cast<std::size_t>(row * columns_ + column) * cell_bytes_;
   }
 
-  int columns_;
-  int rows_;
-  Glyphs glyphs_;
-  std::vector<Cell> cells_;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::size_t cell_bytes_ = 1;
+  int across_shift_ = 0;  // log2 of the dots across a cell
+  int down_shift_ = 1;    // and down
+  std::vector<unsigned char> bytes_;
 };
 
 }  // namespace cubic::plot::detail

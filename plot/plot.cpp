@@ -1,19 +1,25 @@
 #include "plot/plot.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "plot/canvas.hpp"
+#include "plot/labels.hpp"
 #include "plot/scale.hpp"
 
 namespace cubic::plot {
 namespace {
 
 using detail::Canvas;
+using detail::LabelLine;
+using detail::place_root_label;
+using detail::printable_label;
 using detail::Scale;
 
 struct Cubic {
@@ -25,19 +31,23 @@ struct Cubic {
 // 3a x^2 + 2b x + c (two turning points, or the inflection again when it is stationary).
 struct ShapePoints {
   double inflection;
-  std::vector<double> stationary;
+  std::array<double, 2> turning{};  // the first `count` of them
+  std::size_t count = 0;
+  std::span<const double> stationary() const { return std::span(turning).first(count); }
 };
 
 ShapePoints shape_points(const Cubic& p) {
-  ShapePoints points{-p.b / (3 * p.a), {}};
+  ShapePoints points{-p.b / (3 * p.a)};
   const double discriminant = p.b * p.b - 3 * p.a * p.c;  // a quarter of the derivative's
   if (discriminant > 0 && std::isfinite(discriminant)) {
     // The root of larger magnitude first, the other from the product c / 3a, so that neither is
     // the difference of two near numbers.
     const double q = -(p.b + std::copysign(std::sqrt(discriminant), p.b));
-    points.stationary = {q / (3 * p.a), p.c / q};
+    points.turning = {q / (3 * p.a), p.c / q};
+    points.count = 2;
   } else if (discriminant == 0) {
-    points.stationary = {points.inflection};
+    points.turning[0] = points.inflection;
+    points.count = 1;
   }
   return points;
 }
@@ -64,7 +74,7 @@ Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double hi
   Hull values;
   values.add(p(low));
   values.add(p(high));
-  for (const double point : shape.stationary) {
+  for (const double point : shape.stationary()) {
     if (point > low && point < high) {
       values.add(p(point));
     }
@@ -97,7 +107,7 @@ constexpr double RESOLVED = 1e4;
 Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> roots) {
   Hull hull;
   hull.add(shape.inflection);
-  for (const double x : shape.stationary) {
+  for (const double x : shape.stationary()) {
     hull.add(x);
   }
   for (const Mark& root : roots) {
@@ -139,7 +149,7 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
               const Scale& x) {
   Hull hull;
   hull.add(p(shape.inflection));
-  for (const double point : shape.stationary) {
+  for (const double point : shape.stationary()) {
     hull.add(p(point));
   }
   if (std::any_of(roots.begin(), roots.end(),
@@ -159,13 +169,18 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
 
 // The cell or dot that holds a value in `count` equal parts of a range, counted from its low
 // end (from its high end when `down`); the range's own ends in the first and last part.
-int part_of(double value, const Scale& scale, int count, bool down) {
-  const double from_start = down ? scale.high - value : value - scale.low;
-  const double part = std::floor(from_start / (scale.high - scale.low) * count);
-  if (!(part > 0)) {
+int part_of(double value, double low, double high, int count, bool down) {
+  const double from_start = down ? high - value : value - low;
+  // The part's index is the quotient's floor, which the conversion gives from 1 up.
+  const double part = from_start / (high - low) * count;
+  if (!(part >= 1)) {
     return 0;  // NaN too, for an end beyond the range when the range's width overflows
   }
   return part < count - 1 ? static_cast<int>(part) : count - 1;
+}
+
+int part_of(double value, const Scale& scale, int count, bool down) {
+  return part_of(value, scale.low, scale.high, count, down);
 }
 
 bool within(double value, const Scale& scale) {
@@ -177,114 +192,89 @@ bool within(double value, const Scale& scale) {
 // turning point inside it. Values beyond the y range are left out.
 void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const Scale& x,
                 const Scale& y) {
+  // Everything the loop reads is a local copy: the canvas's stores of bytes could otherwise
+  // change any object in memory for all the compiler knows, so each would be loaded again after
+  // every dot.
+  const Cubic curve = p;
   const int across = canvas.columns() * canvas.dots_across();
   const int down = canvas.rows() * canvas.dots_down();
-  const auto edge = [&](int k) { return x.low + (x.high - x.low) * k / across; };
-  double left = p(edge(0));
+  const double x_low = x.low;
+  const double width = x.high - x.low;
+  const double y_low = y.low;
+  const double y_high = y.high;
+  const auto edge = [=](int k) { return x_low + width * k / across; };
+  // The dot row of a value, those beyond the range at its ends. It never rises as the value
+  // falls, so the rows of a column's highest and lowest values are the least and greatest of
+  // their rows, and each edge's row serves the columns on both sides of it.
+  // Within the range the quotient lies in [0, down], so that part_of's tests come down to one
+  // least, without a branch for the loop to mispredict; a NaN, whose row no run takes, counts as
+  // the range's low end.
+  const double height = y_high - y_low;
+  const auto dot_row = [=](double value) {
+    const double within = std::max(y_low, std::min(value, y_high));
+    return std::min(static_cast<int>((y_high - within) / height * down), down - 1);
+  };
+  // The turning points by x, each looked for only in the columns up to the one that holds it.
+  struct Turning {
+    double x, value;
+    int row;
+  };
+  std::array<Turning, 2> turning{};
+  std::size_t turnings = 0;
+  for (const double point : shape.stationary()) {
+    const double value = curve(point);
+    if (!std::isnan(value)) {  // a point or value lost to overflow widens no column
+      turning[turnings++] = {point, value, dot_row(value)};
+    }
+  }
+  if (turnings == 2 && turning[1].x < turning[0].x) {
+    std::swap(turning[0], turning[1]);
+  }
+  // On the stack (at most 16 KB), so that no picture needs the heap for them.
+  std::array<Canvas::Run, 2 * MAXIMUM_SIZE.columns> room;
+  const std::span<Canvas::Run> runs(room.data(), static_cast<std::size_t>(across));
+  std::size_t next = 0;
+  double left_edge = edge(0);
+  double left = curve(left_edge);
+  int left_row = dot_row(left);
   for (int k = 0; k < across; ++k) {
-    const double right = p(edge(k + 1));
+    const double right_edge = edge(k + 1);
+    const double right = curve(right_edge);
+    const int right_row = dot_row(right);
     double low = std::min(left, right);
     double high = std::max(left, right);
-    for (const double point : shape.stationary) {
-      if (point > edge(k) && point < edge(k + 1)) {
-        low = std::min(low, p(point));
-        high = std::max(high, p(point));
+    int top = std::min(left_row, right_row);
+    int bottom = std::max(left_row, right_row);
+    // A point short of the right edge lies in this column or in none further right.
+    for (; next < turnings && turning[next].x < right_edge; ++next) {
+      if (turning[next].x > left_edge) {
+        low = std::min(low, turning[next].value);
+        high = std::max(high, turning[next].value);
+        top = std::min(top, turning[next].row);
+        bottom = std::max(bottom, turning[next].row);
       }
     }
     const bool defined = !std::isnan(left) && !std::isnan(right);
     left = right;
-    if (!defined || high < y.low || low > y.high) {
-      continue;
-    }
-    const int top = part_of(std::min(high, y.high), y, down, true);
-    const int bottom = part_of(std::max(low, y.low), y, down, true);
-    for (int row = top; row <= bottom; ++row) {
-      canvas.dot(k, row);
-    }
+    left_edge = right_edge;
+    left_row = right_row;
+    runs[static_cast<std::size_t>(k)] =
+        defined && high >= y_low && low <= y_high ? Canvas::Run{top, bottom} : Canvas::Run{0, -1};
   }
-}
-
-// A line of labels under the frame: each label whole, with a space between any two.
-class LabelLine {
- public:
-  explicit LabelLine(int columns) : text_(static_cast<std::size_t>(columns), ' ') {}
-
-  bool place(int start, std::string_view label) {
-    const int end = start + static_cast<int>(label.size());
-    if (start < 0 || end > width()) {
-      return false;
-    }
-    for (int at = std::max(start - 1, 0); at < std::min(end + 1, width()); ++at) {
-      if (text_[static_cast<std::size_t>(at)] != ' ') {
-        return false;
-      }
-    }
-    text_.replace(static_cast<std::size_t>(start), label.size(), label);
-    return true;
-  }
-  // Whether `label` already stands on this line, whole, over `column`.
-  bool shows(std::string_view label, int column) const {
-    for (std::size_t at = text_.find(label); at != std::string::npos;
-         at = text_.find(label, at + 1)) {
-      const std::size_t end = at + label.size();
-      const bool whole =
-          (at == 0 || text_[at - 1] == ' ') && (end == text_.size() || text_[end] == ' ');
-      if (whole && static_cast<int>(at) <= column && column < static_cast<int>(end)) {
-        return true;
-      }
-    }
-    return false;
-  }
-  int width() const { return static_cast<int>(text_.size()); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-std::string printable_label(std::string_view label) {
-  const auto first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    return "";
-  }
-  label = label.substr(first, label.find_last_not_of(' ') - first + 1);
-  std::string text(label);
-  for (char& byte : text) {
-    if (byte < ' ' || byte > '~') {
-      byte = '?';
-    }
-  }
-  return text;
-}
-
-// A root's label under its mark's column: centred on it, else beginning or ending there, on the
-// first line of labels and then on the second; left out when none of these is free.
-void place_root_label(LabelLine (&lines)[2], int column, const std::string& label) {
-  const int size = static_cast<int>(label.size());
-  if (label.empty() || size > lines[0].width() || lines[0].shows(label, column) ||
-      lines[1].shows(label, column)) {
-    return;
-  }
-  const int centred = std::clamp(column - (size - 1) / 2, 0, lines[0].width() - size);
-  for (LabelLine& line : lines) {
-    for (const int start : {centred, column, column - size + 1}) {
-      if (line.place(start, label)) {
-        return;
-      }
-    }
-  }
+  canvas.curve(runs);
 }
 
 }  // namespace
 
-std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
-                 Style style) {
+void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+          Style style, std::string& out) {
+  out.clear();
   const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
   if (!std::all_of(coefficients.begin(), coefficients.end(),
                    [](double value) { return std::isfinite(value); }) ||
       p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
       size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
-    return "";
+    return;
   }
   const ShapePoints shape = shape_points(p);
   const Scale x = x_scale(p, shape, roots);
@@ -293,22 +283,13 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
   const int rows = size.rows - 2;
   const bool has_x_axis = within(0, y);
   const int axis_row = has_x_axis ? part_of(0, y, rows, true) : -1;
-  std::vector<std::string> gutter(static_cast<std::size_t>(rows));
-  gutter.front() = y.high_text;
-  gutter.back() = y.low_text;
-  if (has_x_axis && axis_row != 0 && axis_row != rows - 1) {
-    gutter[static_cast<std::size_t>(axis_row)] = "0";
-  }
   const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
   const int columns = size.columns - gutter_width;
 
-  Canvas canvas(columns, rows, style.glyphs);
-  if (has_x_axis) {
-    canvas.x_axis(axis_row);
-  }
-  if (within(0, x)) {
-    canvas.y_axis(part_of(0, x, columns, false));
-  }
+  // A picture is drawn for every equation of a run: the frame's room is kept for the next one.
+  thread_local Canvas canvas;
+  canvas.reset(columns, rows, style.glyphs, axis_row,
+               within(0, x) ? part_of(0, x, columns, false) : -1);
   draw_curve(canvas, p, shape, x, y);
 
   LabelLine lines[2] = {LabelLine(size.columns), LabelLine(size.columns)};
@@ -327,21 +308,44 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
     place_root_label(lines, gutter_width + column, printable_label(root.label));
   }
 
-  std::string out;
-  out.reserve(static_cast<std::size_t>((size.columns * 3 + 16) * size.rows));
+  // Room for the longest lines, filled in place and cut to what they took.
+  const std::size_t line_room =
+      static_cast<std::size_t>(gutter_width) + canvas.row_room(style.colour) + 1;
+  out.resize(line_room * static_cast<std::size_t>(rows) +
+             2 * (static_cast<std::size_t>(size.columns) + 1));
+  char* at = out.data();
+  const auto put = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
+  const std::string_view high = y.high_text;
+  const std::string_view low = y.low_text;
   for (int row = 0; row < rows; ++row) {
-    const std::string& label = gutter[static_cast<std::size_t>(row)];
-    out.append(static_cast<std::size_t>(gutter_width - 1) - label.size(), ' ');
-    out += label;
-    out += ' ';
-    canvas.append_row(out, row, style.colour);
-    out += '\n';
+    // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
+    const std::string_view label = row == 0          ? high
+                                   : row == rows - 1 ? low
+                                   : row == axis_row ? "0"
+                                                     : "";
+    const std::size_t pad = static_cast<std::size_t>(gutter_width - 1) - label.size();
+    std::memset(at, ' ', pad);
+    at += pad;
+    put(label);
+    *at++ = ' ';
+    at = canvas.write_row(at, row, style.colour);
+    *at++ = '\n';
   }
   for (const LabelLine& line : lines) {
-    out += line.text();
-    out += '\n';
+    put(line.text());
+    *at++ = '\n';
   }
-  return out;
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+                 Style style) {
+  std::string picture;
+  draw(coefficients, roots, size, style, picture);
+  return picture;
 }
 
 }  // namespace cubic::plot

@@ -46,6 +46,10 @@ inline constexpr Size MAXIMUM_SIZE{1000, 1000};
 // MINIMUM_SIZE to MAXIMUM_SIZE.
 std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
                  Style style);
+// The same picture written into `out` in place of what it held, reusing its room: a run draws one
+// picture for every equation.
+void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+          Style style, std::string& out);
 
 // The size in "COLUMNSxROWS" (decimal digits each, as in --plot=72x18), or nothing when the text
 // is not such a size or lies outside MINIMUM_SIZE to MAXIMUM_SIZE.

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace cubic::plot::detail {
 namespace {
@@ -14,50 +16,153 @@ namespace {
 // their texts would be far too long anyway.
 constexpr double MULTIPLE_LIMIT = 1e15;
 
-std::string fixed_text(const std::string& digits, bool negative, int exponent) {
-  std::string text = negative ? "-" : "";
-  if (exponent >= 0) {
-    return text + digits + std::string(static_cast<std::size_t>(exponent), '0');
-  }
-  const auto decimals = static_cast<std::size_t>(-exponent);
-  std::string padded =
-      digits.size() <= decimals ? std::string(decimals + 1 - digits.size(), '0') + digits : digits;
-  std::string whole = padded.substr(0, padded.size() - decimals);
-  std::string fraction = padded.substr(padded.size() - decimals);
-  while (!fraction.empty() && fraction.back() == '0') {
-    fraction.pop_back();
-  }
-  return text + whole + (fraction.empty() ? "" : "." + fraction);
-}
+// The powers of ten that a double holds exactly (5^22 < 2^53 <= 5^23).
+constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int EXACT_POWER_LIMIT = 22;
 
-std::string scientific_text(std::string digits, bool negative, int exponent) {
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
+// The double nearest to n * 10^exponent, n below 2^53 in magnitude, or nothing when that is not
+// finite or underflows. A range's ends are placed by their decimals, and each is worked out for
+// every candidate step of every picture, so the common case is one rounded operation on two exact
+// doubles, which is the nearest double itself; the rest is read from its text.
+std::optional<double> decimal_value(long long n, int exponent) {
+  if (n == 0) {
+    return 0.0;
   }
-  const int power = exponent + static_cast<int>(digits.size()) - 1;
-  std::string text = negative ? "-" : "";
-  text += digits.substr(0, 1);
-  if (digits.size() > 1) {
-    text += "." + digits.substr(1);
+  const auto whole = static_cast<double>(n);
+  if (exponent >= 0 && exponent <= EXACT_POWER_LIMIT) {
+    return whole * EXACT_POWERS[exponent];
   }
-  const int magnitude = std::abs(power);
-  return text + (power < 0 ? "e-" : "e+") + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
-}
-
-std::optional<double> parse(const std::string& text) {
+  if (exponent < 0 && exponent >= -EXACT_POWER_LIMIT) {
+    return whole / EXACT_POWERS[-exponent];
+  }
+  char text[48];  // at most 20 characters of n, the 'e' and 4 of the exponent
+  char* end = std::to_chars(text, text + 24, n).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
 }
 
+// The decimal digits of a multiple's magnitude with its trailing zeros moved into the power of
+// ten, so that digits * 10^exponent is the same number.
+struct Digits {
+  char text[24];
+  int size;
+  int exponent;
+};
+
+Digits digits_of(unsigned long long magnitude, int exponent) {
+  Digits digits{};
+  digits.size =
+      static_cast<int>(std::to_chars(digits.text, digits.text + 24, magnitude).ptr - digits.text);
+  digits.exponent = exponent;
+  while (digits.size > 1 && digits.text[digits.size - 1] == '0') {
+    --digits.size;
+    ++digits.exponent;
+  }
+  return digits;
+}
+
+// A text no longer than LABEL_ROOM, built in place; one that would be longer is kept as too
+// long, since a range's end is only ever shown in a text that fits.
+class Label {
+ public:
+  void add(char byte) { add(std::string_view(&byte, 1)); }
+  void add(std::string_view bytes) {
+    if (!fits() || bytes.size() > LABEL_ROOM - size_) {
+      size_ = LABEL_ROOM + 1;
+      return;
+    }
+    std::memcpy(text_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  void add_zeros(int count) {
+    for (int k = 0; k < count && fits(); ++k) {
+      add('0');
+    }
+  }
+  bool fits() const { return size_ <= LABEL_ROOM; }
+  std::string text() const { return std::string(text_, size_); }
+
+ private:
+  char text_[LABEL_ROOM];
+  std::size_t size_ = 0;
+};
+
+// 0.0002, -1500: no exponent, and no trailing zeros behind the point.
+Label fixed_text(const Digits& digits, bool negative) {
+  Label text;
+  if (negative) {
+    text.add('-');
+  }
+  const std::string_view all(digits.text, static_cast<std::size_t>(digits.size));
+  if (digits.exponent >= 0) {
+    text.add(all);
+    text.add_zeros(digits.exponent);
+    return text;
+  }
+  const int decimals = -digits.exponent;
+  if (digits.size > decimals) {
+    const auto whole = static_cast<std::size_t>(digits.size - decimals);
+    text.add(all.substr(0, whole));
+    text.add('.');
+    text.add(all.substr(whole));
+  } else {
+    text.add("0.");
+    text.add_zeros(decimals - digits.size);
+    text.add(all);
+  }
+  return text;
+}
+
+// 2e-04, -1.5e+09: one digit before the point, none trailing behind it, and an exponent of at
+// least two digits.
+Label scientific_text(const Digits& digits, bool negative) {
+  Label text;
+  if (negative) {
+    text.add('-');
+  }
+  text.add(digits.text[0]);
+  if (digits.size > 1) {
+    text.add('.');
+    text.add(std::string_view(digits.text + 1, static_cast<std::size_t>(digits.size - 1)));
+  }
+  const int power = digits.exponent + digits.size - 1;
+  const int magnitude = std::abs(power);
+  text.add(power < 0 ? "e-" : "e+");
+  if (magnitude < 10) {
+    text.add('0');
+  }
+  char number[8];
+  const char* end = std::to_chars(number, number + sizeof number, magnitude).ptr;
+  text.add(std::string_view(number, static_cast<std::size_t>(end - number)));
+  return text;
+}
+
+// n * 10^exponent, the double nearest to it and its texts, each made only when it is asked for.
 struct End {
   double value;
-  std::string fixed;
-  std::string scientific;
+  long long n;
+  int exponent;
+
+  Label text(Label (*notation)(const Digits&, bool)) const {
+    if (n == 0) {
+      Label zero;
+      zero.add('0');
+      return zero;
+    }
+    const auto magnitude =
+        n < 0 ? -static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    return notation(digits_of(magnitude, exponent), n < 0);
+  }
+  Label fixed() const { return text(fixed_text); }
+  Label scientific() const { return text(scientific_text); }
 };
 
 // The end of a range at multiple k of the step `mantissa` * 10^exponent, moved outward by one
@@ -69,18 +174,12 @@ std::optional<End> end_at(double k, int mantissa, int exponent, double bound, in
       return std::nullopt;
     }
     const long long n = static_cast<long long>(k) * mantissa;
-    const bool negative = n < 0;
-    const std::string digits = std::to_string(negative ? -static_cast<unsigned long long>(n)
-                                                       : static_cast<unsigned long long>(n));
-    End end{0, n == 0 ? "0" : fixed_text(digits, negative, exponent),
-            n == 0 ? "0" : scientific_text(digits, negative, exponent)};
-    const auto value = parse(end.scientific);
+    const auto value = decimal_value(n, exponent);
     if (!value) {
       return std::nullopt;
     }
-    end.value = *value;
-    if ((outward < 0 && end.value <= bound) || (outward > 0 && end.value >= bound)) {
-      return end;
+    if ((outward < 0 && *value <= bound) || (outward > 0 && *value >= bound)) {
+      return End{*value, n, exponent};
     }
     k += outward;
   }
@@ -94,15 +193,19 @@ std::optional<Scale> rounded_scale(double low, double high) {
     return std::nullopt;
   }
   const double target = (high - low) / 10;
-  // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM.
+  // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM. That
+  // bound lies a decade or more below the target's own while the target is at least a 10^-14
+  // part of the ends, as in nearly every picture, and its logarithm is then not needed.
   const double magnitude = std::max(std::abs(low), std::abs(high));
-  const double finest =
-      std::max({std::floor(std::log10(target)), std::floor(std::log10(magnitude)) - 16,
-                double{std::numeric_limits<double>::min_exponent10}});
+  const double target_decade = std::floor(std::log10(target));
+  const double finest = std::max(
+      {target_decade,
+       target >= magnitude * 1e-14 ? target_decade : std::floor(std::log10(magnitude)) - 16,
+       double{std::numeric_limits<double>::min_exponent10}});
   int exponent = static_cast<int>(finest);
   for (; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
     for (const int mantissa : {1, 2, 5}) {
-      const auto step = parse(std::to_string(mantissa) + "e" + std::to_string(exponent));
+      const auto step = decimal_value(mantissa, exponent);
       if (!step || *step < target) {
         continue;
       }
@@ -113,13 +216,17 @@ std::optional<Scale> rounded_scale(double low, double high) {
       }
       // Both ends in one notation: fixed while it fits and the ends stay below 10^7, the
       // magnitude from which a printed root is in scientific notation too.
-      const bool fixed = bottom->fixed.size() <= LABEL_ROOM && top->fixed.size() <= LABEL_ROOM &&
-                         std::max(std::abs(bottom->value), std::abs(top->value)) < 1e7;
-      if (fixed) {
-        return Scale{bottom->value, top->value, bottom->fixed, top->fixed};
+      if (std::max(std::abs(bottom->value), std::abs(top->value)) < 1e7) {
+        const Label low_text = bottom->fixed();
+        const Label high_text = top->fixed();
+        if (low_text.fits() && high_text.fits()) {
+          return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+        }
       }
-      if (bottom->scientific.size() <= LABEL_ROOM && top->scientific.size() <= LABEL_ROOM) {
-        return Scale{bottom->value, top->value, bottom->scientific, top->scientific};
+      const Label low_text = bottom->scientific();
+      const Label high_text = top->scientific();
+      if (low_text.fits() && high_text.fits()) {
+        return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
       }
     }
   }

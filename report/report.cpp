@@ -1,10 +1,12 @@
 // The text report: one layout for the answers of both solvers.
 #include "report/report.hpp"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace cubic {
 
@@ -58,35 +60,54 @@ void write_report(Console& console, const Answer& answer) {
   }
 }
 
-std::string picture_of(const std::array<double, 4>& coefficients, const Answer& answer,
-                       plot::Size size, plot::Style style) {
-  // The real roots, a repeated one once: the first value of each pattern, all three of three
-  // separate roots, and the double root beside the separate one.
+namespace {
+
+// The real roots that a report printed, a repeated one once: all three of three separate roots,
+// the separate and the double root, or the one real root. Gives how many it set.
+std::size_t marks_of(const Answer& answer, std::array<plot::Mark, 3>& marks) {
   const std::size_t real_roots = answer.pattern == Pattern::ThreeSeparate       ? 3
                                  : answer.pattern == Pattern::SeparateAndDouble ? 2
                                                                                 : 1;
-  std::vector<plot::Mark> marks;
+  std::size_t count = 0;
   for (std::size_t k = 0; k < real_roots; ++k) {
     std::string text = format_printed(answer.values[k]);
     if (text[0] == ' ') {
       text.erase(0, 1);
     }
-    const double x = std::strtod(text.c_str(), nullptr);
+    // The double nearest to the printed value, as from_chars gives it at a fraction of strtod's
+    // cost; strtod (which rounds alike) for a value beyond a double's range.
+    double x = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), x).ec != std::errc()) {
+      x = std::strtod(text.c_str(), nullptr);
+    }
     if (std::isfinite(x)) {
-      marks.push_back({x, std::move(text)});
+      marks[count++] = {x, std::move(text)};
     }
   }
-  return plot::draw(coefficients, marks, size, style);
+  return count;
+}
+
+}  // namespace
+
+std::string picture_of(const std::array<double, 4>& coefficients, const Answer& answer,
+                       plot::Size size, plot::Style style) {
+  std::array<plot::Mark, 3> marks;
+  const std::size_t count = marks_of(answer, marks);
+  std::string picture;
+  plot::draw(coefficients, std::span(marks).first(count), size, style, picture);
+  return picture;
 }
 
 void write_plot(Console& console, const std::array<double, 4>& coefficients, const Answer& answer,
                 plot::Size size, plot::Style style) {
-  const std::string picture = picture_of(coefficients, answer, size, style);
-  std::string_view lines = picture;
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    console.write_text(lines.substr(0, end), Separator::EndLine);
-    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+  std::array<plot::Mark, 3> marks;
+  const std::size_t count = marks_of(answer, marks);
+  // The picture's lines as one item: the bytes are the same, in one copy rather than one a line.
+  // Its room is kept for the picture of the next equation.
+  thread_local std::string picture;
+  plot::draw(coefficients, std::span(marks).first(count), size, style, picture);
+  if (!picture.empty()) {
+    console.write_text(std::string_view(picture).substr(0, picture.size() - 1), Separator::EndLine);
   }
 }
 

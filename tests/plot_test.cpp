@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plot/scale.hpp"
 
 namespace cubic::plot {
 namespace {
@@ -230,6 +233,28 @@ TEST(PlotScreens, NothingForACurveThatCannotBeDrawnOrASizeOutsideTheLimits) {
   }
 }
 
+// A string drawn into again holds only the new picture: one wider and in colour, then a narrow one,
+// then one that cannot be drawn.
+TEST(PlotScreens, DrawingIntoAStringReplacesWhatItHeld) {
+  const struct {
+    std::array<double, 4> coefficients;
+    Size size;
+    Style style;
+  } CASES[] = {
+      {{1, -6, 11, -6}, {120, 30}, {Glyphs::Braille, true}},
+      {{1, 26, 220, 600}, {20, 6}, ASCII},
+      {{0, 1, 2, 3}, {72, 18}, BRAILLE},
+      {{1, 0, 0, -8}, {48, 12}, BRAILLE},
+  };
+  std::string picture = "left over";
+  for (const auto& c : CASES) {
+    const std::vector<Mark> roots{{2, "2"}, {-10, "-10"}};
+    draw(c.coefficients, roots, c.size, c.style, picture);
+    EXPECT_EQ(picture, draw(c.coefficients, roots, c.size, c.style))
+        << c.size.columns << "x" << c.size.rows;
+  }
+}
+
 // Colour sets off the curve and the marks, whose glyphs already tell them apart: the picture
 // without its escapes is the one drawn without colour, which holds no escape byte at all, and no
 // line leaves its colour to the next.
@@ -254,6 +279,56 @@ TEST(PlotColour, OnlyAddsEscapesThatEachLineUndoes) {
           EXPECT_TRUE(line.substr(last).starts_with("\x1b[0m")) << line;
         }
       }
+    }
+  }
+}
+
+// The ends of an axis are short decimals, each shown as its text and placed at the double nearest
+// to it, as strtod reads the text; across the magnitudes of every picture, from ranges far
+// narrower than their ends to ranges beyond the powers of ten that a double holds exactly.
+TEST(PlotScale, EndsAreTheDoublesNearestToTheirShortTexts) {
+  std::vector<std::pair<double, double>> ranges{{-0.5, 3.5},
+                                                {0.1, 0.3},
+                                                {-1e-30, 3e-30},
+                                                {7e22, 9e22},
+                                                {-2e25, -1e25},
+                                                {1e-25, 1.00001e-25},
+                                                {123456789, 123456790},
+                                                {1 - 1e-13, 1 + 1e-13},
+                                                {-1e300, 1e300},
+                                                {5e-320, 9e-320},
+                                                {0, 1e-9},
+                                                {-4.25e7, 0}};
+  std::mt19937_64 random(20261226);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> power(-40, 40);
+  std::uniform_int_distribution<int> narrowness(0, 15);
+  for (int n = 0; n < 3000; ++n) {
+    // Half of them of the magnitudes that most equations have.
+    const double centre =
+        unit(random) * std::pow(10.0, n % 2 == 0 ? power(random) % 4 : power(random));
+    const double half =
+        std::abs(centre) * std::pow(10.0, -narrowness(random)) + std::pow(10.0, power(random) - 60);
+    ranges.emplace_back(centre - half * std::abs(unit(random)), centre + half);
+  }
+  for (const auto& [low, high] : ranges) {
+    SCOPED_TRACE(::testing::Message() << std::hexfloat << low << " to " << high);
+    const auto scale = detail::rounded_scale(low, high);
+    ASSERT_TRUE(scale.has_value());
+    EXPECT_LE(scale->low, low);
+    EXPECT_GE(scale->high, high);
+    for (const auto& [value, text] :
+         {std::pair{scale->low, scale->low_text}, std::pair{scale->high, scale->high_text}}) {
+      EXPECT_LE(text.size(), detail::LABEL_ROOM) << text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)),
+                std::bit_cast<std::uint64_t>(value))
+          << text << " placed at " << std::hexfloat << value;
+    }
+    // Zero is "0" in either notation.
+    if (scale->low_text != "0" && scale->high_text != "0") {
+      EXPECT_EQ(scale->low_text.find('e') == std::string::npos,
+                scale->high_text.find('e') == std::string::npos)
+          << scale->low_text << " and " << scale->high_text << " in one notation";
     }
   }
 }
