@@ -121,26 +121,21 @@ Console::~Console() {
 
 // ---- Output items -------------------------------------------------------------------------------
 
-// Made in place in the output block: the formatter writes fixed-size pieces, so no copy of a
-// varying size follows (a copy whose size is known only at run time is a call of the C library).
-void Console::write_number(const PrintedNumber& value, Separator separator) {
+// A number held as its digits: those of the exact solver, made in place when short (the formatter
+// writes fixed-size pieces, so no copy of a varying size follows: such a copy is a call of the C
+// library), and the rare long ones through a string.
+void Console::write_printed(const PrintedNumber& value, Separator separator) {
   if (!value.is_short()) {
-    write_long_number(value, separator);
+    write_text(format_printed(value), separator);
     return;
   }
   const std::size_t column = column_;
   std::size_t length = 0;
   output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
-    length = value.held_as_real() ? detail::format_number(value.real(), at)
-                                  : detail::format_short(value, at);
+    length = detail::format_short(value, at);
     return length;
   });
   end_item(column + length, separator);
-}
-
-// Many digits: rare, and long beside a copy.
-void Console::write_long_number(const PrintedNumber& value, Separator separator) {
-  write_text(format_printed(value), separator);
 }
 
 void Console::flush() {
@@ -262,38 +257,29 @@ detail::LineEnd Console::edit_line(std::string_view prompt, std::string& line, b
 
 // ---- Keys and the end ---------------------------------------------------------------------------
 
-std::string Console::read_key() {
-  int byte = -1;
-  if (input_is_terminal_ && !keys_.has_key() && !input_.has_bytes() && !input_.ended()) {
-    // The question goes out before the terminal changes mode, so that by the time keys are read
-    // one at a time the screen, and what a signal handler knows of it, is complete. After `fg`
-    // the shell's lines stand below it: the line as the screen last showed it is written again on
-    // a line of its own (copied first, as writing it out changes the record).
-    detail::take_continued();
-    flush();
-    detail::enter_key_mode();
-    for (detail::Wait waited;
-         (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
-      if (waited == detail::Wait::Continued && editor_) {
-        const std::string question(screen_.text());
-        output_.put(detail::fresh_line(input_.fd()));
-        output_.put(question);
-        flush();
-      }
+int Console::read_key_from_terminal() {
+  if (keys_.has_key() || input_.has_bytes() || input_.ended()) {
+    return read_terminal_key();
+  }
+  // The question goes out before the terminal changes mode, so that by the time keys are read one
+  // at a time the screen, and what a signal handler knows of it, is complete. After `fg` the
+  // shell's lines stand below it: the line as the screen last showed it is written again on a
+  // line of its own (copied first, as writing it out changes the record).
+  detail::take_continued();
+  flush();
+  detail::enter_key_mode();
+  for (detail::Wait waited;
+       (waited = detail::wait_for_input(input_.fd())) != detail::Wait::Input;) {
+    if (waited == detail::Wait::Continued && editor_) {
+      const std::string question(screen_.text());
+      output_.put(detail::fresh_line(input_.fd()));
+      output_.put(question);
+      flush();
     }
-    byte = read_terminal_key();
-    detail::enter_mode_between_reads();
-  } else if (input_is_terminal_) {
-    byte = read_terminal_key();
-  } else {
-    byte = input_.next_byte();
   }
-  key_line_open_ = byte >= 0 && byte != '\n' && byte != '\r';
-  answer_key_ = byte;
-  if (byte < 0) {
-    end_program();
-  }
-  return std::string(1, static_cast<char>(byte));
+  const int byte = read_terminal_key();
+  detail::enter_mode_between_reads();
+  return byte;
 }
 
 // One key from the terminal, of which only its own bytes are read, as far as they have arrived:

@@ -60,8 +60,22 @@ class Console {
     }
     end_item(column, separator);
   }
-  // A number as format_printed lays it out.
-  void write_number(const PrintedNumber& value, Separator separator);
+  // A number as format_printed lays it out. The Real of the default mode is laid out in place in
+  // the output block, with the one call of the formatter: a report writes one to three a pass.
+  [[gnu::always_inline]] void write_number(const PrintedNumber& value, Separator separator) {
+    if (!value.held_as_real()) {
+      write_printed(value, separator);
+      return;
+    }
+    const Real real = value.real();
+    const std::size_t column = column_;
+    std::size_t length = 0;
+    output_.put_made(detail::NUMBER_TEXT_ROOM, [&](char* at) {
+      length = detail::format_number(real, at);
+      return length;
+    });
+    end_item(column + length, separator);
+  }
 
   // Writes the prompt and takes lines until one holds exactly one number for each of `numbers`,
   // each given as typed as well as its value; the decimals' digits stay valid until the next line
@@ -81,8 +95,16 @@ class Console {
   int take_read_error() { return input_.take_error(); }
 
   // Waits for one key and gives its character; writes nothing. Ends the program when the input
-  // ends.
-  std::string read_key();
+  // ends. A piped key is one byte taken in place, as a session reads one at every question.
+  char read_key() {
+    const int byte = input_is_terminal_ ? read_key_from_terminal() : input_.next_byte();
+    key_line_open_ = byte >= 0 && byte != '\n' && byte != '\r';
+    answer_key_ = byte;
+    if (byte < 0) {
+      end_program();
+    }
+    return static_cast<char>(byte);
+  }
 
   // Ends the line if the output position stands within one, writes out all output, restores the
   // terminal and ends the program with status 0.
@@ -97,13 +119,14 @@ class Console {
                     NumberRange range = NumberRange::Real);
   detail::LineEnd take_line(std::string& line);
   detail::LineEnd edit_line(std::string_view prompt, std::string& line, bool after_yes);
+  int read_key_from_terminal();
   int read_terminal_key();
   void skip_after_key();
   void echo_line(std::string_view line);
-  [[gnu::noinline]] void write_long_number(const PrintedNumber& value, Separator separator);
+  void write_printed(const PrintedNumber& value, Separator separator);
   void apply_separator(Separator separator) { end_item(column_, separator); }
   // Applies the separator behind an item that ends at `column`.
-  void end_item(std::size_t column, Separator separator) {
+  [[gnu::always_inline]] void end_item(std::size_t column, Separator separator) {
     switch (separator) {
       case Separator::Adjacent:
         column_ = column;
@@ -148,21 +171,5 @@ std::string read_number_line(std::string_view line, std::span<Number> numbers,
 // A typed line as the console echoes it: bytes that are not printable in the echo's form, and a
 // line longer than detail::MAX_LINE_LENGTH cut there, with "..." behind.
 std::string shown_line(std::string_view line);
-
-// The position, counted from 1, at which `part` first occurs in `text`; 0 when it does not occur.
-// Inline and by hand: the texts searched are a few characters, which the library's search would
-// hand to two calls of the C library for each key.
-inline int text_position(std::string_view text, std::string_view part) {
-  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
-    std::size_t same = 0;
-    while (same < part.size() && text[at + same] == part[same]) {
-      ++same;
-    }
-    if (same == part.size()) {
-      return static_cast<int>(at) + 1;
-    }
-  }
-  return 0;
-}
 
 }  // namespace cubic

@@ -55,15 +55,13 @@ bool Input::fill(bool wait) {
   }
 }
 
-int Input::next_byte() {
-  if (begin_ == end_) {
-    if (ended_) {
-      return -1;
-    }
-    output_.flush();  // about to wait: what was written so far must be on the screen first
-    if (!fill(true)) {
-      return -1;
-    }
+int Input::next_byte_of_new_block() {
+  if (ended_) {
+    return -1;
+  }
+  output_.flush();  // about to wait: what was written so far must be on the screen first
+  if (!fill(true)) {
+    return -1;
   }
   return static_cast<unsigned char>(bytes_[begin_++]);
 }

@@ -30,7 +30,13 @@ class Input {
  public:
   Input(int fd, Output& output);
 
-  int next_byte();  // the next input byte, or -1 at the end of input
+  // The next input byte, or -1 at the end of input.
+  int next_byte() {
+    if (begin_ != end_) {
+      return static_cast<unsigned char>(bytes_[begin_++]);
+    }
+    return next_byte_of_new_block();
+  }
 
   // The next byte if one has arrived already; -1 when none has (or the input has ended).
   int next_waiting_byte();
@@ -61,6 +67,7 @@ class Input {
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
+  int next_byte_of_new_block();
   // Reads into the empty block, waiting for input as long as `wait` says; false when nothing came.
   bool fill(bool wait);
   void take_rest_of_line_feed();

@@ -35,14 +35,19 @@ class Output {
   void put_line_end() { ++line_ends_; }
   // `count` spaces, at most SPACES_ROOM.
   static constexpr std::size_t SPACES_ROOM = 16;
-  void put_spaces(std::size_t count) {
+  // All SPACES_ROOM are stored and `count` kept: a copy of a fixed size is a few moves, one of a
+  // size known only at run time a call of the C library.
+  [[gnu::always_inline]] void put_spaces(std::size_t count) {
     static constexpr char SPACES[SPACES_ROOM + 1] = "                ";
-    put(std::string_view(SPACES, count));
+    put_made(SPACES_ROOM, [count](char* at) {
+      std::memcpy(at, SPACES, SPACES_ROOM);
+      return count;
+    });
   }
   // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
   // them belong to the item.
   template <typename Make>
-  void put_made(std::size_t room, Make make) {
+  [[gnu::always_inline]] void put_made(std::size_t room, Make make) {
     settle();
     if (room > BLOCK_SIZE - size_) {
       write_gathered();

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <string_view>
 
 #include "console/console.hpp"
 #include "dialogue/top_level.hpp"
@@ -46,13 +45,20 @@ void refuse_or_report(Console& console, const Settings& settings,
 // Asks whether to go on; keys other than Y, y, N and n are ignored without a trace.
 bool wants_another(Console& console) {
   console.write_text("Solve another equation? (Y/N) : ", Separator::Adjacent);
-  std::string key = console.read_key();
-  while (text_position("YyNn", key) == 0) {
-    key = console.read_key();
+  for (;;) {
+    switch (console.read_key()) {
+      case 'Y':
+      case 'y':
+        console.write_text("yes", Separator::EndLine);
+        return true;
+      case 'N':
+      case 'n':
+        console.write_text("no", Separator::EndLine);
+        return false;
+      default:
+        break;
+    }
   }
-  const bool yes = text_position("Yy", key) != 0;
-  console.write_text(yes ? std::string_view("yes") : std::string_view("no"), Separator::EndLine);
-  return yes;
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ struct Outcome {
 // alike: a = 0 is refused; otherwise the chosen solver answers, the single-precision one from the
 // Reals and the exact one from the decimals as typed, and an answer without roots is refused with
 // its fault's text.
-inline Outcome answer_numbers(const Settings& settings, const std::array<Number, 4>& numbers) {
+[[gnu::always_inline]] inline Outcome answer_numbers(const Settings& settings,
+                                                     const std::array<Number, 4>& numbers) {
   if (is_zero(numbers[0])) {
     return {{}, A_IS_ZERO};
   }

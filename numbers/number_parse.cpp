@@ -149,9 +149,11 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
   while (p != end && is_blank(*p)) {
     ++p;
   }
-  const bool negative = p != end && *p == '-';
-  if (p != end && (*p == '-' || *p == '+')) {
-    ++p;
+  // The sign of a coefficient is as good as random: taken without a branch on it.
+  bool negative = false;
+  if (p != end) {
+    negative = *p == '-';
+    p += static_cast<int>(negative) | static_cast<int>(*p == '+');
   }
   const char* const unsigned_start = p;  // the library's conversion takes no '+'
   std::uint64_t n = 0;
@@ -207,7 +209,9 @@ bool read_field(const char*& p, const char* const end, Number& number, NumberFau
     }
     magnitude = converted.magnitude;
   }
-  number.value = negative ? -magnitude : magnitude;
+  // The sign as its bit, without a branch.
+  number.value = std::bit_cast<Real>(std::bit_cast<std::uint32_t>(magnitude) |
+                                     static_cast<std::uint32_t>(negative) << 31);
   return true;
 }
 

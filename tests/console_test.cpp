@@ -81,14 +81,6 @@ TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
   }
 }
 
-TEST(TextPosition, CountsFromOneAndGivesZeroWhenAbsent) {
-  EXPECT_EQ(text_position("YyNn", "Y"), 1);
-  EXPECT_EQ(text_position("YyNn", "n"), 4);
-  EXPECT_EQ(text_position("YyNn", "x"), 0);
-  EXPECT_EQ(text_position("Yy", "N"), 0);
-  EXPECT_EQ(text_position("YyNn", std::string(1, '\0')), 0);
-}
-
 // ---- Reading a line of numbers and keys ---------------------------------------------------------
 
 // The values of the line that read_numbers takes behind the prompt "> ".
@@ -153,9 +145,9 @@ TEST(ReadNumbers, StoresEveryDestinationOfALongList) {
 
 TEST(ReadKey, GivesPipedCharactersOneByOneAndDropsTheRestOfAnAnsweredLine) {
   Screen screen("x yes\n1,2,3,4\n");
-  EXPECT_EQ(screen.console().read_key(), "x");
-  EXPECT_EQ(screen.console().read_key(), " ");
-  EXPECT_EQ(screen.console().read_key(), "y");
+  EXPECT_EQ(screen.console().read_key(), 'x');
+  EXPECT_EQ(screen.console().read_key(), ' ');
+  EXPECT_EQ(screen.console().read_key(), 'y');
   const std::array<Real, 4> values = values_read<4>(screen.console());
   EXPECT_EQ(values, (std::array<Real, 4>{1, 2, 3, 4}));
   EXPECT_EQ(screen.text(), "> 1,2,3,4\n");  // keys are never echoed
