@@ -352,6 +352,11 @@ std::string format_printed(const PrintedNumber& number) {
 }
 
 int compare_printed(const PrintedNumber& a, const PrintedNumber& b) {
+  if (a.held_as_real() && b.held_as_real()) {
+    // Rounding to seven digits keeps the order of Reals, and two Reals that print alike compare
+    // equal or in the order of their digits: the same bytes wherever a reader puts them.
+    return a.real() < b.real() ? -1 : (b.real() < a.real() ? 1 : 0);
+  }
   const int sign_a = a.is_zero() ? 0 : (a.negative() ? -1 : 1);
   const int sign_b = b.is_zero() ? 0 : (b.negative() ? -1 : 1);
   if (sign_a != sign_b || sign_a == 0) {

@@ -172,30 +172,37 @@ char* put_string(char* at, std::string_view text) {
 // The most characters a value can take: its digits and point, a sign, two quotes and an exponent
 // of a long.
 std::size_t value_room(const PrintedNumber& number) {
-  return number.digits().size() + detail::NUMBER_TEXT_ROOM + 4;
+  // A short value's digits (seven at most) are within NUMBER_TEXT_ROOM, so a Real's are not made
+  // here to be counted.
+  return (number.is_short() ? 0 : number.digits().size()) + detail::NUMBER_TEXT_ROOM + 4;
 }
 
-// A value as the text report prints it, without its sign's position, as a JSON string; the
-// pair's conjugate part with the opposite sign.
-char* put_value(char* at, const PrintedNumber& number, bool negated = false) {
-  const bool minus = number.negative() != (negated && !number.is_zero());
-  if (number.is_short()) {
-    // Laid out in place: its sign's position becomes the opening quote, or stays the sign behind
-    // one.
-    char* const start = minus ? at + 1 : at;
-    at = start + detail::format_short(number, start);
-    *start = minus ? '-' : '"';
-    if (minus) {
-      start[-1] = '"';
+// A value as the text report prints it, with its sign's position: laid out once, as a pair's
+// parts stand in two roots each.
+struct ValueText {
+  char text[detail::NUMBER_TEXT_ROOM];
+  std::string long_text;  // beyond the short form's digits
+  std::string_view shown;
+
+  void lay_out(const PrintedNumber& number) {
+    if (number.is_short()) {
+      shown = std::string_view(text, detail::format_short(number, text));
+    } else {
+      long_text = format_printed(number);
+      shown = long_text;
     }
-  } else {
-    const std::string text = format_printed(number);
-    *at++ = '"';
-    if (minus) {
-      *at++ = '-';
-    }
-    at = put(at, std::string_view(text).substr(1));
   }
+};
+
+// A value as a JSON string, without its sign's position; the pair's conjugate part with the
+// opposite sign.
+char* put_value(char* at, const ValueText& value, bool negated = false) {
+  *at++ = '"';
+  const bool zero = value.shown == " 0";
+  if ((value.shown[0] == '-') != (negated && !zero)) {
+    *at++ = '-';
+  }
+  at = put(at, value.shown.substr(1));
   *at++ = '"';
   return at;
 }
@@ -274,12 +281,22 @@ void JsonLines::write_answer(long line, std::string_view input, bool exact, cons
   at = put(at, ",\"roots\":[");
   std::array<Root, 3> roots{};
   const std::size_t count = ordered_roots(answer, roots);
+  std::array<ValueText, 3> texts;
+  const std::size_t values = answer.pattern == Pattern::Triple              ? 1
+                             : answer.pattern == Pattern::SeparateAndDouble ? 2
+                                                                            : 3;
+  for (std::size_t k = 0; k < values; ++k) {
+    texts[k].lay_out(answer.values[k]);
+  }
+  const auto text_of = [&](const PrintedNumber* value) -> const ValueText& {
+    return texts[static_cast<std::size_t>(value - answer.values.data())];
+  };
   for (std::size_t k = 0; k < count; ++k) {
     at = k == 0 ? put(at, "{\"re\":") : put(at, ",{\"re\":");
-    at = put_value(at, *roots[k].re);
+    at = put_value(at, text_of(roots[k].re));
     at = put(at, ",\"im\":");
     at = roots[k].im == nullptr ? put(at, "\"0\"")
-                                : put_value(at, *roots[k].im, roots[k].negative_im);
+                                : put_value(at, text_of(roots[k].im), roots[k].negative_im);
     at = put(at, ",\"multiplicity\":");
     *at++ = static_cast<char>('0' + roots[k].multiplicity);
     *at++ = '}';
