@@ -16,6 +16,7 @@
 
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
+#include "exact/many_digits.hpp"
 #include "exact/memory.hpp"
 #include "exact/refine.hpp"
 #include "exact/rounding.hpp"
