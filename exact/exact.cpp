@@ -14,6 +14,8 @@
 // (approximate.cpp) only save comparisons.
 #include "exact/exact.hpp"
 
+#include <cstdio>
+
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
 #include "exact/many_digits.hpp"
@@ -30,19 +32,27 @@ using exact::Halfway;
 using exact::SevenDigits;
 
 // The value compared by `compare` rounded to `digits` significant digits, seven the most often;
-// beyond seven Newton's steps on the value's polynomial say where the search starts.
-// The approximation is of the value / 10^shift.
+// beyond seven Newton's steps on the value's polynomial say where the search starts, and for
+// root `index` (from 0) of three separate ones, where those steps do not converge, as beside a
+// cluster of close roots, Newton's steps on the depressed cubic. The approximation is of the
+// value / 10^shift.
 template <typename Compare>
 PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, long shift, int digits) {
+                      double approximation, long shift, int digits, int index = -1) {
   if (digits == 7) {
     const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
     return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
-  return exact::round_to_digits(compare, approximation, shift, digits,
-                                [&](const mpf_class& start, unsigned long bits) {
-                                  return exact::refine_root(cubic.polynomial(value), start, bits);
-                                });
+  return exact::round_to_digits(
+      compare, approximation, shift, digits, [&](const mpf_class& start, unsigned long bits) {
+        const std::vector<exact::Whole>& p = cubic.polynomial(value);
+        bool converged = false;
+        mpf_class x = exact::refine_root(p, start, bits, converged);
+        if (!converged && index >= 0) {
+          x = exact::depressed_root(p[3], p[2], p[1], p[0], index, bits, converged);
+        }
+        return x;
+      });
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -82,7 +92,7 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
     answer.values[k] = rounded(
         cubic, exact::Value::Root,
         [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
-        cubic.approximation_shift(), answer.digits);
+        cubic.approximation_shift(), answer.digits, static_cast<int>(k));
   }
 }
 

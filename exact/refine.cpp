@@ -3,13 +3,32 @@
 #include "exact/refine.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace cubic::exact {
 
-mpf_class refine_root(const std::vector<Whole>& c, const mpf_class& start, unsigned long bits) {
+namespace {
+
+// A start's first good bits: seven digits, or a long double's roots, hold at least this many.
+constexpr unsigned long START_BITS = 20;
+// Bits beyond those doubled at each step, for the roundings of a step's own evaluation.
+constexpr unsigned long GUARD_BITS = 16;
+
+}  // namespace
+
+mpf_class refine_root(const std::vector<Whole>& c, const mpf_class& start, unsigned long bits,
+                      bool& converged, const mpf_class& scale) {
+  converged = false;
   mpf_class x(start, bits);
   if (c.size() < 2) {
     return x;
+  }
+  // The precisions from the last down: each about half the next, so that a step from a start
+  // good to half its precision makes it good to all of it, until one holds the start's bits.
+  std::vector<unsigned long> precisions{bits};
+  while (precisions.back() > 2 * START_BITS + GUARD_BITS) {
+    precisions.push_back(precisions.back() / 2 + GUARD_BITS);
   }
   std::vector<mpf_class> coefficients;
   coefficients.reserve(c.size());
@@ -18,14 +37,12 @@ mpf_class refine_root(const std::vector<Whole>& c, const mpf_class& start, unsig
   }
   mpf_class value(0, bits);
   mpf_class slope(0, bits);
-  unsigned long precision = 32;
-  // Two steps more at the full precision take up what the doubling left.
-  for (int at_full = 0; at_full < 2;) {
-    precision = std::min(2 * precision, bits);
-    at_full += precision == bits ? 1 : 0;
-    x.set_prec(precision);
-    value.set_prec(precision);
-    slope.set_prec(precision);
+  mpf_class step(0, bits);
+  for (auto precision = precisions.rbegin(); precision != precisions.rend(); ++precision) {
+    x.set_prec(*precision);
+    value.set_prec(*precision);
+    slope.set_prec(*precision);
+    step.set_prec(*precision);
     value = coefficients.back();
     slope = 0;
     for (std::size_t i = coefficients.size() - 1; i-- > 0;) {
@@ -35,9 +52,59 @@ mpf_class refine_root(const std::vector<Whole>& c, const mpf_class& start, unsig
     if (sgn(slope) == 0) {
       break;
     }
-    x -= value / slope;
+    step = value / slope;
+    x -= step;
   }
   x.set_prec(bits);
+  // Beside a simple root the last step, from a start good to half the bits, is of the order of
+  // 2^(-bits/2) |x|; a cluster's steps shrink by a constant ratio instead, and stay far larger.
+  const mpf_class& larger = abs(x) > scale ? mpf_class(abs(x)) : scale;
+  if (sgn(step) == 0) {
+    converged = true;
+  } else if (sgn(larger) != 0) {
+    long larger_exponent = 0;
+    long step_exponent = 0;
+    mpf_get_d_2exp(&larger_exponent, larger.get_mpf_t());
+    mpf_get_d_2exp(&step_exponent, step.get_mpf_t());
+    converged = step_exponent < larger_exponent - static_cast<long>(bits / 2 - 2 * GUARD_BITS);
+  }
+  return x;
+}
+
+mpf_class depressed_root(const Whole& a, const Whole& b, const Whole& c, const Whole& d, int index,
+                         unsigned long bits, bool& converged) {
+  converged = false;
+  // 27 a^2 P(x) = u^3 + K u + G with K = 9ac - 3b^2 < 0 and G = 2b^3 - 9abc + 27 a^2 d, from
+  // x = (u - b) / 3a.
+  const Whole k = 9 * a * c - 3 * b * b;
+  const Whole g = 2 * b * b * b - 9 * a * b * c + 27 * a * a * d;
+  if (sgn(k) >= 0) {
+    return mpf_class(0, bits);
+  }
+  // u = s v with s = sqrt(-K/3) gives v^3 - 3v + G/s^3 = 0, whose roots are 2 cos(phi) with
+  // cos(3 phi) = -G / 2s^3, in [-1, 1] for three real roots.
+  constexpr unsigned long ROUGH = 128;
+  mpf_class s(-k, ROUGH);
+  s /= 3;
+  mpf_sqrt(s.get_mpf_t(), s.get_mpf_t());
+  mpf_class ratio(g, ROUGH);
+  ratio /= 2 * s * s * s;
+  const long double cosine = std::clamp(-static_cast<long double>(ratio.get_d()), -1.0L, 1.0L);
+  const long double phi = std::acos(cosine) / 3;
+  constexpr long double THIRD_TURN = 2 * std::numbers::pi_v<long double> / 3;
+  // 2 cos(phi - 2 pi j / 3) for j = 2, 1, 0 ascend (phi in [0, pi / 3]); u ascends with x
+  // when a > 0 and descends when a < 0.
+  const int j_of_index[3] = {2, 1, 0};
+  const int ascending = sgn(a) > 0 ? index : 2 - index;
+  const long double v = 2 * std::cos(phi - THIRD_TURN * j_of_index[ascending]);
+  mpf_class u0(s, bits);
+  u0 *= mpf_class(static_cast<double>(v), bits);
+  // x = (u - b) / 3a keeps u's bits unless x is far smaller than b / 3a, where they cancel; an
+  // estimate so lost only fails the check around it.
+  const mpf_class u = refine_root({g, k, 0, 1}, u0, bits, converged, abs(mpf_class(b, bits)));
+  mpf_class x(u, bits);
+  x -= mpf_class(b, bits);
+  x /= mpf_class(3 * a, bits);
   return x;
 }
 
