@@ -34,27 +34,47 @@ inline mpf_class float_of(bool negative, const Whole& d, long exponent, int digi
 }
 
 // The number, at `wide` digits, of the value that estimate(start, bits) puts nearest the value
-// when started from d at p digits; false when the estimate is zero or of the other sign. About
-// twenty digits beyond those asked (64 bits) leave the estimate's own error well below a unit
-// of their last place, so that the number is the value's rounding unless the value lies beside
-// a halfway point.
+// when started from d at p digits, `exponent` the power of ten of d's first digit; false when
+// the estimate is zero or of the other sign. About twenty digits beyond those asked (64 bits)
+// leave the estimate's own error well below a unit of their last place, so that the number is
+// the value's rounding unless the value lies beside a halfway point. The digits come by one
+// product with a power of ten, not by a conversion to decimal text and back, which costs
+// several: the estimate lies beside d, so its first digit's power is `exponent` or a neighbour.
 template <typename Estimate>
 bool estimated_number(Estimate&& estimate, bool negative, const Whole& d, long exponent, int p,
                       const Numbering<Whole>& wide, Whole& number) {
   const unsigned long bits = static_cast<unsigned long>(wide.digits) * 10 / 3 + 64;
-  const mpf_class estimated = estimate(float_of(negative, d, exponent, p, bits), bits);
-  if (sgn(estimated) == 0 || (sgn(estimated) < 0) != negative) {
+  mpf_class magnitude = estimate(float_of(negative, d, exponent, p, bits), bits);
+  if (sgn(magnitude) == 0 || (sgn(magnitude) < 0) != negative) {
     return false;
   }
-  mp_exp_t estimated_exponent = 0;
-  std::string text = mpf_class(abs(estimated))
-                         .get_str(estimated_exponent, 10, static_cast<std::size_t>(wide.digits));
-  if (text.empty()) {
-    return false;
+  magnitude = abs(magnitude);
+  const Whole upper = 10 * wide.first;
+  Whole digits;
+  Whole power;
+  for (const long offset : {0, -1, 1}) {
+    long first = exponent + offset;
+    // digits = |estimate| * 10^(wide.digits - 1 - first), rounded to a whole number.
+    const long k = wide.digits - 1 - first;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(k >= 0 ? k : -k));
+    mpf_class scaled(power, bits + 64);
+    if (k >= 0) {
+      scaled *= magnitude;
+    } else {
+      scaled = magnitude / scaled;
+    }
+    scaled += 0.5;
+    mpz_set_f(digits.get_mpz_t(), scaled.get_mpf_t());
+    if (digits == upper) {
+      digits = wide.first;  // rounded up to the next power of ten
+      ++first;
+    }
+    if (digits >= wide.first && digits < upper) {
+      number = wide.number(digits, first);
+      return true;
+    }
   }
-  text.resize(static_cast<std::size_t>(wide.digits), '0');
-  number = wide.number(Whole(text), static_cast<long>(estimated_exponent) - 1);
-  return true;
+  return false;
 }
 
 // Whether the value's rounding is `number` or one of its few nearest neighbours, and then which
