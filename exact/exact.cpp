@@ -15,6 +15,8 @@
 #include "exact/exact.hpp"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
@@ -31,25 +33,44 @@ using exact::Comparisons;
 using exact::Halfway;
 using exact::SevenDigits;
 
-// The value compared by `compare` rounded to `digits` significant digits, seven the most often;
-// beyond seven Newton's steps on the value's polynomial say where the search starts, and for
-// root `index` (from 0) of three separate ones, where those steps do not converge, as beside a
-// cluster of close roots, Newton's steps on the depressed cubic. The approximation is of the
-// value / 10^shift.
+// Where a value beyond seven digits lies, to `bits` bits: from what the other values gave, when
+// `known` can tell, else Newton's steps on the value's polynomial from the start and, for root
+// `index` (from 0) of three separate ones where those steps do not converge, as beside a cluster
+// of close roots, on the depressed cubic. `kept`, when given, gets the estimate.
+struct Estimates {
+  std::function<bool(unsigned long, mpf_class&)> known;
+  int index = -1;
+  mpf_class* kept = nullptr;
+  unsigned long* kept_bits = nullptr;
+};
+
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
+// The approximation is of the value / 10^shift.
 template <typename Compare>
 PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, long shift, int digits, int index = -1) {
+                      double approximation, long shift, int digits,
+                      const Estimates& estimates = {}) {
   if (digits == 7) {
     const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
     return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
   return exact::round_to_digits(
       compare, approximation, shift, digits, [&](const mpf_class& start, unsigned long bits) {
+        // A GMP float keeps its own precision when assigned to: each is made at `bits`.
+        mpf_class x(0, bits);
+        if (estimates.known && estimates.known(bits, x)) {
+          return x;
+        }
         const std::vector<exact::Whole>& p = cubic.polynomial(value);
         bool converged = false;
-        mpf_class x = exact::refine_root(p, start, bits, converged);
-        if (!converged && index >= 0) {
-          x = exact::depressed_root(p[3], p[2], p[1], p[0], index, bits, converged);
+        x = exact::refine_root(p, start, bits, converged);
+        if (!converged && estimates.index >= 0) {
+          x = exact::depressed_root(p[3], p[2], p[1], p[0], estimates.index, bits, converged);
+        }
+        if (estimates.kept != nullptr) {
+          estimates.kept->set_prec(bits);
+          *estimates.kept = x;
+          *estimates.kept_bits = bits;
         }
         return x;
       });
@@ -92,26 +113,45 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
     answer.values[k] = rounded(
         cubic, exact::Value::Root,
         [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
-        cubic.approximation_shift(), answer.digits, static_cast<int>(k));
+        cubic.approximation_shift(), answer.digits, Estimates{{}, static_cast<int>(k)});
   }
 }
 
+// Beyond seven digits the pair's parts come from the real root's estimate where they can.
 void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& approximations,
                        Answer& answer) {
   answer.pattern = Pattern::ComplexPair;
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
+  mpf_class root;
+  unsigned long root_bits = 0;
   answer.values[0] = rounded(
       cubic, exact::Value::Root, [&](const Halfway& x) { return cubic.compare_real_root(x); },
-      guesses[0], cubic.approximation_shift(), answer.digits);
+      guesses[0], cubic.approximation_shift(), answer.digits, Estimates{{}, -1, &root, &root_bits});
+  exact::PairParts parts;
+  unsigned long parts_bits = 0;
+  auto part = [&](bool imaginary) {
+    return [&, imaginary](unsigned long bits, mpf_class& x) {
+      if (bits != root_bits) {
+        return false;
+      }
+      if (parts_bits != bits) {
+        const std::vector<exact::Whole>& p = cubic.polynomial(exact::Value::Root);
+        parts = exact::pair_from_real_root(p[3], p[2], p[1], root, bits);
+        parts_bits = bits;
+      }
+      x = imaginary ? parts.imaginary : parts.real;
+      return imaginary ? parts.has_imaginary : parts.has_real;
+    };
+  };
   answer.values[1] = rounded(
       cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
-      guesses[1], cubic.approximation_shift(), answer.digits);
+      guesses[1], cubic.approximation_shift(), answer.digits, Estimates{part(false)});
   long shift = 0;
   const double imaginary_part = cubic.imaginary_part(guesses[0], guesses[1], guesses[2], shift);
   answer.values[2] = rounded(
       cubic, exact::Value::ImaginaryPart,
       [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, imaginary_part, shift,
-      answer.digits);
+      answer.digits, Estimates{part(true)});
 }
 
 }  // namespace

@@ -108,4 +108,48 @@ mpf_class depressed_root(const Whole& a, const Whole& b, const Whole& c, const W
   return x;
 }
 
+namespace {
+
+// The power of two of |x|'s leading bit, or far below any other for 0.
+long binary_exponent(const mpf_class& x) {
+  if (sgn(x) == 0) {
+    return -(1L << 40);
+  }
+  long exponent = 0;
+  mpf_get_d_2exp(&exponent, x.get_mpf_t());
+  return exponent;
+}
+
+}  // namespace
+
+PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                              unsigned long bits) {
+  PairParts parts;
+  const mpf_class a_float(a, bits);
+  const mpf_class b_over_a = mpf_class(b, bits) / a_float;
+  mpf_class t(0, bits);
+  t = -(b_over_a + r) / 2;
+  const long t_terms = std::max(binary_exponent(b_over_a), binary_exponent(r));
+  if (binary_exponent(t) < t_terms - LOSS_BITS) {
+    return parts;
+  }
+  parts.has_real = true;
+  parts.real.set_prec(bits);
+  parts.real = t;
+  const mpf_class c_over_a = mpf_class(c, bits) / a_float;
+  const mpf_class two_r_t = 2 * r * t;
+  const mpf_class t_squared = t * t;
+  mpf_class square(0, bits);
+  square = c_over_a - two_r_t - t_squared;
+  const long square_terms =
+      std::max({binary_exponent(c_over_a), binary_exponent(two_r_t), binary_exponent(t_squared)});
+  if (sgn(square) <= 0 || binary_exponent(square) < square_terms - LOSS_BITS) {
+    return parts;
+  }
+  parts.has_imaginary = true;
+  parts.imaginary.set_prec(bits);
+  mpf_sqrt(parts.imaginary.get_mpf_t(), square.get_mpf_t());
+  return parts;
+}
+
 }  // namespace cubic::exact

@@ -25,4 +25,20 @@ mpf_class refine_root(const std::vector<Whole>& c, const mpf_class& start, unsig
 mpf_class depressed_root(const Whole& a, const Whole& b, const Whole& c, const Whole& d, int index,
                          unsigned long bits, bool& converged);
 
+// The real part t and the imaginary part s of the complex pair of a x^3 + b x^2 + c x + d, from
+// an estimate r of its real root with `bits` bits: t = -(b/a + r) / 2 from the roots' sum and
+// s = sqrt(c/a - 2rt - t^2) from the sum of their products in pairs. Each is only set, and its
+// flag true, when the difference loses few of those bits (LOSS_BITS at most); beside a pair far
+// closer to the real root than to 0, or nearly real, Newton's steps on the part's own polynomial
+// estimate it instead.
+inline constexpr long LOSS_BITS = 40;
+struct PairParts {
+  bool has_real = false;
+  bool has_imaginary = false;
+  mpf_class real;
+  mpf_class imaginary;
+};
+PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                              unsigned long bits);
+
 }  // namespace cubic::exact
