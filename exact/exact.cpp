@@ -54,12 +54,19 @@ PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
     const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
     return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
+  // What the other values gave is asked once: where it fails its check, Newton's steps are tried,
+  // and the stages that may follow start from them, never from it again.
+  bool known_asked = false;
   return exact::round_to_digits(
-      compare, approximation, shift, digits, [&](const mpf_class& start, unsigned long bits) {
+      compare, approximation, shift, digits,
+      [&](const mpf_class& start, unsigned long bits) {
         // A GMP float keeps its own precision when assigned to: each is made at `bits`.
         mpf_class x(0, bits);
-        if (estimates.known && estimates.known(bits, x)) {
-          return x;
+        if (estimates.known && !known_asked) {
+          known_asked = true;
+          if (estimates.known(bits, x)) {
+            return x;
+          }
         }
         const std::vector<exact::Whole>& p = cubic.polynomial(value);
         bool converged = false;
@@ -73,7 +80,8 @@ PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
           *estimates.kept_bits = bits;
         }
         return x;
-      });
+      },
+      estimates.known ? 2 : 1);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -105,15 +113,39 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
       [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0], 0, answer.digits);
 }
 
+// Beyond seven digits the second and third roots come from the first's estimate where they can.
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
                          Answer& answer) {
   answer.pattern = Pattern::ThreeSeparate;
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
+  mpf_class first;
+  unsigned long first_bits = 0;
+  std::array<mpf_class, 2> others;
+  unsigned long others_bits = 0;
+  bool has_others = false;
   for (std::size_t k = 0; k < 3; ++k) {
+    Estimates estimates{{}, static_cast<int>(k)};
+    if (k == 0) {
+      estimates.kept = &first;
+      estimates.kept_bits = &first_bits;
+    } else {
+      estimates.known = [&, k](unsigned long bits, mpf_class& x) {
+        if (bits != first_bits) {
+          return false;
+        }
+        if (others_bits != bits) {
+          const std::vector<exact::Whole>& p = cubic.polynomial(exact::Value::Root);
+          has_others = exact::others_from_root(p[3], p[2], p[1], first, bits, others);
+          others_bits = bits;
+        }
+        x = others[k - 1];
+        return has_others;
+      };
+    }
     answer.values[k] = rounded(
         cubic, exact::Value::Root,
         [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
-        cubic.approximation_shift(), answer.digits, Estimates{{}, static_cast<int>(k)});
+        cubic.approximation_shift(), answer.digits, estimates);
   }
 }
 

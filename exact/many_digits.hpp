@@ -160,14 +160,16 @@ Whole round_by_stages(Compare&& compare, Estimate&& estimate, bool negative, Who
 }  // namespace detail
 
 // The value rounded once to `digits` significant digits (1 to 10000), as round_to_seven_digits
-// rounds to seven. Beyond seven, estimate(start, bits) is asked once where the value lies, given
-// its rounding to seven digits and the precision wanted, and the exact comparisons at the two
-// halfway points around the estimate's rounding decide; only where those show the estimate
-// wrong do stages of ever more digits find the rounding. So every digit comes from the exact
-// comparisons, never from the estimate, which only says where they are made.
+// rounds to seven. Beyond seven, estimate(start, bits) is asked where the value lies, given its
+// rounding to seven digits and the precision wanted, and the exact comparisons at the two
+// halfway points around the estimate's rounding decide; only where those show `tries`
+// estimates in turn wrong (an estimate may differ from the one before it, as one from other
+// values does from Newton's steps) do stages of ever more digits find the rounding. So every
+// digit comes from the exact comparisons, never from an estimate, which only says where they
+// are made.
 template <typename Compare, typename Estimate>
 PrintedNumber round_to_digits(Compare&& compare, double approximation, long shift, int digits,
-                              Estimate&& estimate) {
+                              Estimate&& estimate, int tries = 1) {
   PrintedNumber printed;
   const int sign = compare(Halfway{});
   if (sign == 0) {
@@ -197,8 +199,12 @@ PrintedNumber round_to_digits(Compare&& compare, double approximation, long shif
     return negative ? -s : s;
   };
   Whole result;
-  if (!detail::estimated_number(estimate, negative, seven, exponent, 7, wide, result) ||
-      !detail::settle_nearby(above, result, high_sign)) {
+  bool settled = false;
+  for (int k = 0; k < tries && !settled; ++k) {
+    settled = detail::estimated_number(estimate, negative, seven, exponent, 7, wide, result) &&
+              detail::settle_nearby(above, result, high_sign);
+  }
+  if (!settled) {
     result =
         detail::round_by_stages(compare, estimate, negative, seven, exponent, 7, digits, high_sign);
   }

@@ -122,6 +122,44 @@ long binary_exponent(const mpf_class& x) {
 
 }  // namespace
 
+bool others_from_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                      unsigned long bits, std::array<mpf_class, 2>& others) {
+  const mpf_class a_float(a, bits);
+  const mpf_class b_over_a = mpf_class(b, bits) / a_float;
+  mpf_class beta(0, bits);
+  beta = b_over_a + r;
+  const mpf_class c_over_a = mpf_class(c, bits) / a_float;
+  const mpf_class r_beta = r * beta;
+  mpf_class gamma(0, bits);
+  gamma = c_over_a + r_beta;
+  if (binary_exponent(beta) < std::max(binary_exponent(b_over_a), binary_exponent(r)) - LOSS_BITS ||
+      binary_exponent(gamma) <
+          std::max(binary_exponent(c_over_a), binary_exponent(r_beta)) - LOSS_BITS) {
+    return false;
+  }
+  const mpf_class beta_squared = beta * beta;
+  mpf_class discriminant(0, bits);
+  discriminant = beta_squared - 4 * gamma;
+  const long terms = std::max(binary_exponent(beta_squared), binary_exponent(gamma) + 2);
+  if (sgn(discriminant) <= 0 || binary_exponent(discriminant) < terms - LOSS_BITS) {
+    return false;
+  }
+  mpf_sqrt(discriminant.get_mpf_t(), discriminant.get_mpf_t());
+  // q = -(beta + sign(beta) sqrt) / 2 adds two numbers of one sign; the other root is gamma / q.
+  mpf_class q(0, bits);
+  q = sgn(beta) >= 0 ? mpf_class(-(beta + discriminant) / 2) : mpf_class((discriminant - beta) / 2);
+  if (sgn(q) == 0) {
+    return false;
+  }
+  mpf_class other(0, bits);
+  other = gamma / q;
+  others[0].set_prec(bits);
+  others[1].set_prec(bits);
+  others[0] = q < other ? q : other;
+  others[1] = q < other ? other : q;
+  return true;
+}
+
 PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
                               unsigned long bits) {
   PairParts parts;

@@ -1,6 +1,7 @@
 // Newton's steps in GMP's floating numbers: where a search for many digits starts.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "exact/whole.hpp"
@@ -38,6 +39,13 @@ struct PairParts {
   mpf_class real;
   mpf_class imaginary;
 };
+// The other two of three real roots of a x^3 + b x^2 + c x + d, in ascending order, from an
+// estimate r of one with `bits` bits: the roots of the quotient x^2 + beta x + gamma by x - r,
+// beta = b/a + r and gamma = c/a + r beta, each by the form that does not cancel. False where
+// the quotient's discriminant loses more than LOSS_BITS, as for two close roots.
+bool others_from_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                      unsigned long bits, std::array<mpf_class, 2>& others);
+
 PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
                               unsigned long bits);
 
