@@ -46,7 +46,17 @@ class Comparisons {
     return decide([&](auto& equation) { return equation.compare_separate_root(x); });
   }
 
+  // Beyond seven digits a point lies next to its root, nearly always far from the separators
+  // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
   int compare_root(int index, const Halfway& x) {
+    const int interval = doubles_.interval_of_wide(x);
+    if (interval >= 0 && interval != index) {
+      return interval < index ? 1 : -1;
+    }
+    if (interval == index) {
+      return decide(
+          [&](auto& equation) { return equation.compare_root_in_its_interval(index, x); });
+    }
     return decide([&](auto& equation) { return equation.compare_root(index, x); });
   }
 

@@ -84,6 +84,12 @@ class Equation {
   // ---- A positive discriminant: three simple real roots, told apart by counting with the Sturm
   // sequence how many lie below a point. The sign of root `index` (0 the smallest) minus x.
   int compare_root(int index, const Halfway& x);
+  // The doubles only: which of the three intervals that the separators bound (0 to 2) holds a
+  // point beyond seven digits, or -1 where they cannot tell (UNDECIDED is a number of them).
+  int interval_of_wide(const Halfway& x);
+  // Root `index` compared with a point known to lie in the root's own interval of the
+  // separators, where P is monotonic: from the sign of P alone, a third of Sturm's count.
+  int compare_root_in_its_interval(int index, const Halfway& x);
 
   // ---- A negative discriminant: one real root r and the pair t +- i s.
   int compare_real_root(const Halfway& x);
@@ -157,6 +163,8 @@ template <>
 bool Equation<Whole>::discriminant_ratio(long double& ratio) const;
 template <>
 void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c);
+template <>
+int Equation<Bounded>::interval_of_wide(const Halfway& x);
 template <>
 int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const;
 

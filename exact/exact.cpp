@@ -14,8 +14,13 @@
 // (approximate.cpp) only save comparisons.
 #include "exact/exact.hpp"
 
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 #include "exact/approximate.hpp"
 #include "exact/comparisons.hpp"
+#include "exact/many_digits.hpp"
 #include "exact/memory.hpp"
 #include "exact/refine.hpp"
 #include "exact/rounding.hpp"
@@ -28,20 +33,55 @@ using exact::Comparisons;
 using exact::Halfway;
 using exact::SevenDigits;
 
-// The value compared by `compare` rounded to `digits` significant digits, seven the most often;
-// beyond seven Newton's steps on the value's polynomial say where the search starts.
+// Where a value beyond seven digits lies, to `bits` bits: from what the other values gave, when
+// `known` can tell, else Newton's steps on the value's polynomial from the start and, for root
+// `index` (from 0) of three separate ones where those steps do not converge, as beside a cluster
+// of close roots, on the depressed cubic. `kept`, when given, gets the estimate.
+struct Estimates {
+  std::function<bool(unsigned long, mpf_class&)> known;
+  int index = -1;
+  mpf_class* kept = nullptr;
+  unsigned long* kept_bits = nullptr;
+};
+
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
 // The approximation is of the value / 10^shift.
 template <typename Compare>
 PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, long shift, int digits) {
+                      double approximation, long shift, int digits,
+                      const Estimates& estimates = {}) {
   if (digits == 7) {
     const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
     return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
   }
-  return exact::round_to_digits(compare, approximation, shift, digits,
-                                [&](const mpf_class& start, unsigned long bits) {
-                                  return exact::refine_root(cubic.polynomial(value), start, bits);
-                                });
+  // What the other values gave is asked once: where it fails its check, Newton's steps are tried,
+  // and the stages that may follow start from them, never from it again.
+  bool known_asked = false;
+  return exact::round_to_digits(
+      compare, approximation, shift, digits,
+      [&](const mpf_class& start, unsigned long bits) {
+        // A GMP float keeps its own precision when assigned to: each is made at `bits`.
+        mpf_class x(0, bits);
+        if (estimates.known && !known_asked) {
+          known_asked = true;
+          if (estimates.known(bits, x)) {
+            return x;
+          }
+        }
+        const std::vector<exact::Whole>& p = cubic.polynomial(value);
+        bool converged = false;
+        x = exact::refine_root(p, start, bits, converged);
+        if (!converged && estimates.index >= 0) {
+          x = exact::depressed_root(p[3], p[2], p[1], p[0], estimates.index, bits, converged);
+        }
+        if (estimates.kept != nullptr) {
+          estimates.kept->set_prec(bits);
+          *estimates.kept = x;
+          *estimates.kept_bits = bits;
+        }
+        return x;
+      },
+      estimates.known ? 2 : 1);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -73,34 +113,77 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
       [&](const Halfway& x) { return cubic.compare_double_root(x); }, guesses[0], 0, answer.digits);
 }
 
+// Beyond seven digits the second and third roots come from the first's estimate where they can.
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
                          Answer& answer) {
   answer.pattern = Pattern::ThreeSeparate;
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
+  mpf_class first;
+  unsigned long first_bits = 0;
+  std::array<mpf_class, 2> others;
+  unsigned long others_bits = 0;
+  bool has_others = false;
   for (std::size_t k = 0; k < 3; ++k) {
+    Estimates estimates{{}, static_cast<int>(k)};
+    if (k == 0) {
+      estimates.kept = &first;
+      estimates.kept_bits = &first_bits;
+    } else {
+      estimates.known = [&, k](unsigned long bits, mpf_class& x) {
+        if (bits != first_bits) {
+          return false;
+        }
+        if (others_bits != bits) {
+          const std::vector<exact::Whole>& p = cubic.polynomial(exact::Value::Root);
+          has_others = exact::others_from_root(p[3], p[2], p[1], first, bits, others);
+          others_bits = bits;
+        }
+        x = others[k - 1];
+        return has_others;
+      };
+    }
     answer.values[k] = rounded(
         cubic, exact::Value::Root,
         [&](const Halfway& x) { return cubic.compare_root(static_cast<int>(k), x); }, guesses[k],
-        cubic.approximation_shift(), answer.digits);
+        cubic.approximation_shift(), answer.digits, estimates);
   }
 }
 
+// Beyond seven digits the pair's parts come from the real root's estimate where they can.
 void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& approximations,
                        Answer& answer) {
   answer.pattern = Pattern::ComplexPair;
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
+  mpf_class root;
+  unsigned long root_bits = 0;
   answer.values[0] = rounded(
       cubic, exact::Value::Root, [&](const Halfway& x) { return cubic.compare_real_root(x); },
-      guesses[0], cubic.approximation_shift(), answer.digits);
+      guesses[0], cubic.approximation_shift(), answer.digits, Estimates{{}, -1, &root, &root_bits});
+  exact::PairParts parts;
+  unsigned long parts_bits = 0;
+  auto part = [&](bool imaginary) {
+    return [&, imaginary](unsigned long bits, mpf_class& x) {
+      if (bits != root_bits) {
+        return false;
+      }
+      if (parts_bits != bits) {
+        const std::vector<exact::Whole>& p = cubic.polynomial(exact::Value::Root);
+        parts = exact::pair_from_real_root(p[3], p[2], p[1], root, bits);
+        parts_bits = bits;
+      }
+      x = imaginary ? parts.imaginary : parts.real;
+      return imaginary ? parts.has_imaginary : parts.has_real;
+    };
+  };
   answer.values[1] = rounded(
       cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
-      guesses[1], cubic.approximation_shift(), answer.digits);
+      guesses[1], cubic.approximation_shift(), answer.digits, Estimates{part(false)});
   long shift = 0;
   const double imaginary_part = cubic.imaginary_part(guesses[0], guesses[1], guesses[2], shift);
   answer.values[2] = rounded(
       cubic, exact::Value::ImaginaryPart,
       [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, imaginary_part, shift,
-      answer.digits);
+      answer.digits, Estimates{part(true)});
 }
 
 }  // namespace

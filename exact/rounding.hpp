@@ -54,12 +54,7 @@ struct Numbering {
   Count first;
   Count per_decade;
 
-  explicit Numbering(int digits_) : digits(digits_), first(1) {
-    for (int k = 1; k < digits; ++k) {
-      first = first * 10;
-    }
-    per_decade = 9 * first;
-  }
+  explicit Numbering(int digits_);
 
   // The value of a number: its d and exponent.
   void value(const Count& number, Count& d, long& exponent) const;
@@ -71,6 +66,20 @@ struct Numbering {
   // the wide odd number.
   Halfway halfway_above(const Count& number, bool negative, Count& odd) const;
 };
+
+template <>
+inline Numbering<std::int64_t>::Numbering(int digits_) : digits(digits_), first(1) {
+  for (int k = 1; k < digits; ++k) {
+    first = first * 10;
+  }
+  per_decade = 9 * first;
+}
+
+template <>
+inline Numbering<Whole>::Numbering(int digits_) : digits(digits_) {
+  mpz_ui_pow_ui(first.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));
+  per_decade = 9 * first;
+}
 
 template <>
 inline void Numbering<std::int64_t>::value(const std::int64_t& number, std::int64_t& d,
@@ -221,102 +230,6 @@ SevenDigits round_to_seven_digits(Compare&& compare, double approximation, long 
     numbering.value(++number, d, exponent);  // exactly halfway: to the even neighbour above
   }
   return {negative, static_cast<std::uint32_t>(d), exponent};
-}
-
-// The value rounded once to `digits` significant digits (1 to 10000), as round_to_seven_digits
-// rounds to seven. Beyond seven each search is bounded by a rounding to fewer digits, and starts
-// where estimate(start, bits) puts the value, given that rounding and the precision wanted: with
-// a good estimate two comparisons decide, and a poor one only costs more.
-template <typename Compare, typename Estimate>
-PrintedNumber round_to_digits(Compare&& compare, double approximation, long shift, int digits,
-                              Estimate&& estimate) {
-  PrintedNumber printed;
-  const int sign = compare(Halfway{});
-  if (sign == 0) {
-    return printed;
-  }
-  const bool negative = sign < 0;
-  const int first_digits = digits < 7 ? digits : 7;
-  const detail::Numbering<std::int64_t> numbering(first_digits);
-  int high_sign = 0;
-  std::int64_t number =
-      detail::round_in_64_bits(compare, negative, approximation, shift, numbering, high_sign);
-  std::int64_t d = 0;
-  long exponent = 0;
-  if (digits <= 7) {
-    numbering.value(number, d, exponent);
-    if (high_sign == 0 && d % 2 == 1) {
-      numbering.value(++number, d, exponent);
-    }
-    printed.set(negative, exponent, std::to_string(d));
-    return printed;
-  }
-  // Then ever more digits, twice as many a stage: a rounding V to p digits, before any tie is
-  // broken, has |value| in (V - u/2, V + u/2], u its last digit's unit; as values of q > p
-  // digits those two ends are exact, H(low) < V - u/2 for the value just below the lower end,
-  // and H(high) > V + u/2 for the upper end, and the search at q digits starts where Newton's
-  // steps from V put the value. Doubling keeps each stage's search short even where Newton's
-  // steps from too few digits would land on a neighbouring root.
-  numbering.value(number, d, exponent);
-  Whole value_d(static_cast<long>(d));
-  Whole odd;
-  for (int p = 7;;) {
-    const int q = 2 * p < digits ? 2 * p : digits;
-    const detail::Numbering<Whole> wide(q);
-    Whole scale{1};
-    for (int k = 0; k < q - p - 1; ++k) {
-      scale = scale * 10;
-    }
-    const Whole middle = value_d * 10 * scale;  // V with q digits
-    const Whole half = 5 * scale;               // u / 2 in those units
-    // V - u/2 has p + 1 significant digits; for V = 10^(p-1) it lies in the decade below.
-    Whole lower = middle - half;
-    long lower_exponent = exponent;
-    if (lower < wide.first) {
-      lower = lower * 10;
-      --lower_exponent;
-    }
-    const Whole lowest = wide.number(lower, lower_exponent) - 1;
-    const Whole highest = wide.number(middle + half, exponent);
-    auto above = [&](const Whole& n) {
-      const int s = compare(wide.halfway_above(n, negative, odd));
-      return negative ? -s : s;
-    };
-    Whole start = wide.number(middle, exponent);
-    const unsigned long bits = static_cast<unsigned long>(q) * 10 / 3 + 64;
-    mpf_class v(value_d, bits);
-    mpf_class power(10, bits);
-    const long shift = exponent - (p - 1);
-    mpf_pow_ui(power.get_mpf_t(), power.get_mpf_t(),
-               static_cast<unsigned long>(shift >= 0 ? shift : -shift));
-    if (shift >= 0) {
-      v *= power;
-    } else {
-      v /= power;
-    }
-    const mpf_class estimated = estimate(negative ? mpf_class(-v) : v, bits);
-    mp_exp_t estimated_exponent = 0;
-    std::string text =
-        mpf_class(abs(estimated)).get_str(estimated_exponent, 10, static_cast<std::size_t>(q));
-    if (!text.empty() && (sgn(estimated) < 0) == negative) {
-      text.resize(static_cast<std::size_t>(q), '0');
-      const Whole candidate = wide.number(Whole(text), static_cast<long>(estimated_exponent) - 1);
-      if (candidate > lowest && candidate <= highest) {
-        start = candidate;
-      }
-    }
-    Whole result = detail::first_not_above(above, start, lowest, highest, high_sign);
-    wide.value(result, value_d, exponent);
-    p = q;
-    if (p == digits) {
-      if (high_sign == 0 && mpz_odd_p(value_d.get_mpz_t())) {
-        result = result + 1;  // exactly halfway: to the even neighbour above
-        wide.value(result, value_d, exponent);
-      }
-      printed.set(negative, exponent, value_d.get_str());
-      return printed;
-    }
-  }
 }
 
 }  // namespace cubic::exact

@@ -125,6 +125,56 @@ int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Half
   return p == 0 ? 0 : p == left_of_root ? 1 : -1;
 }
 
+template <>
+int Equation<Bounded>::interval_of_wide(const Halfway& x) {
+  if (!usable_ || x.wide == nullptr || !sturm().separated) {
+    return -1;
+  }
+  // The point in GMP floats of at least 64 bits, each step truncated once (by less than 2^-63 of
+  // its value): a few dozen steps leave it far within the margin of 2^-30.
+  constexpr unsigned long BITS = 64;
+  mpf_class at(0, BITS);
+  mpf_set_z(at.get_mpf_t(), x.wide);
+  mpf_class power(10, BITS);
+  mpf_pow_ui(power.get_mpf_t(), power.get_mpf_t(),
+             static_cast<unsigned long>(x.power >= 0 ? x.power : -x.power));
+  if (x.power >= 0) {
+    at *= power;
+  } else {
+    at /= power;
+  }
+  at /= 2;
+  if (x.negative) {
+    at = -at;
+  }
+  const mpf_class margin = abs(at) * 0x1p-30;
+  int interval = 0;
+  for (const double separator : sturm_.separators) {
+    if (at > separator + margin) {
+      ++interval;
+    } else if (!(at < separator - margin)) {
+      return -1;
+    }
+  }
+  return interval;
+}
+
+// P has the sign -sign(A), sign(A), -sign(A) left of the roots in their intervals.
+template <typename Number>
+int Equation<Number>::compare_root_in_its_interval(int index, const Halfway& x) {
+  if (!usable_) {
+    return UNDECIDED;
+  }
+  Kept& k = kept_;
+  set_point(k.at, x);
+  const int p = sign_at(std::array<const Number*, 4>{&d_, &c_, &b_, &a_}, k.at, k.horner);
+  if (p == UNDECIDED) {
+    return UNDECIDED;
+  }
+  const int left_of_root = index == 1 ? sign_a_ : -sign_a_;
+  return p == 0 ? 0 : p == left_of_root ? 1 : -1;
+}
+
 // The roots in (-infinity, x] number changes_below - changes(x) (Sturm's theorem, for P with
 // simple roots); x itself is one when P(x) = 0.
 template <typename Number>
@@ -161,5 +211,7 @@ template auto Equation<Bounded>::sturm() -> const Sturm&;
 template auto Equation<Whole>::sturm() -> const Sturm&;
 template int Equation<Bounded>::compare_root(int index, const Halfway& x);
 template int Equation<Whole>::compare_root(int index, const Halfway& x);
+template int Equation<Bounded>::compare_root_in_its_interval(int index, const Halfway& x);
+template int Equation<Whole>::compare_root_in_its_interval(int index, const Halfway& x);
 
 }  // namespace cubic::exact
