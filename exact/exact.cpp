@@ -44,16 +44,15 @@ struct Estimates {
   unsigned long* kept_bits = nullptr;
 };
 
-// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
-// The approximation is of the value / 10^shift.
+// The value compared by `compare` rounded to `digits` significant digits other than seven. Kept
+// out of line and cold: inlined, the many digits' code would take the inliner's room from the
+// seven digits' comparisons, and cost their path some per cent of its time.
 template <typename Compare>
-PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, long shift, int digits,
-                      const Estimates& estimates = {}) {
-  if (digits == 7) {
-    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
-    return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
-  }
+[[gnu::cold, gnu::noinline]] PrintedNumber rounded_otherwise(Comparisons& cubic, exact::Value value,
+                                                             Compare&& compare,
+                                                             double approximation, long shift,
+                                                             int digits,
+                                                             const Estimates& estimates) {
   // What the other values gave is asked once: where it fails its check, Newton's steps are tried,
   // and the stages that may follow start from them, never from it again.
   bool known_asked = false;
@@ -82,6 +81,19 @@ PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
         return x;
       },
       estimates.known ? 2 : 1);
+}
+
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
+// The approximation is of the value / 10^shift.
+template <typename Compare>
+PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
+                      double approximation, long shift, int digits,
+                      const Estimates& estimates = {}) {
+  if (digits == 7) {
+    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
+    return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
+  }
+  return rounded_otherwise(cubic, value, compare, approximation, shift, digits, estimates);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
