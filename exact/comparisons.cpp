@@ -30,6 +30,17 @@ Equation<Whole>& Comparisons::wholes() {
   return wholes_;
 }
 
+int Comparisons::compare_root_beyond_seven_digits(int index, const Halfway& x) {
+  const int interval = doubles_.interval_of_wide(x);
+  if (interval >= 0 && interval != index) {
+    return interval < index ? 1 : -1;
+  }
+  if (interval == index) {
+    return decide([&](auto& equation) { return equation.compare_root_in_its_interval(index, x); });
+  }
+  return decide([&](auto& equation) { return equation.compare_root(index, x); });
+}
+
 std::array<long double, 4> Comparisons::approximations() {
   shift_ = 0;
   if (doubles_.usable()) {

@@ -46,16 +46,9 @@ class Comparisons {
     return decide([&](auto& equation) { return equation.compare_separate_root(x); });
   }
 
-  // Beyond seven digits a point lies next to its root, nearly always far from the separators
-  // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
   int compare_root(int index, const Halfway& x) {
-    const int interval = doubles_.interval_of_wide(x);
-    if (interval >= 0 && interval != index) {
-      return interval < index ? 1 : -1;
-    }
-    if (interval == index) {
-      return decide(
-          [&](auto& equation) { return equation.compare_root_in_its_interval(index, x); });
+    if (x.wide != nullptr) [[unlikely]] {
+      return compare_root_beyond_seven_digits(index, x);
     }
     return decide([&](auto& equation) { return equation.compare_root(index, x); });
   }
@@ -89,6 +82,10 @@ class Comparisons {
     return s != UNDECIDED ? s : formula(wholes());
   }
   Equation<Whole>& wholes();
+  // Beyond seven digits a point lies next to its root, nearly always far from the separators
+  // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
+  // Apart, so that the seven digits' comparisons stay short enough to be inlined.
+  int compare_root_beyond_seven_digits(int index, const Halfway& x);
 
   std::array<SignificantDigits, 4> digits_;
   long lowest_ = 0;

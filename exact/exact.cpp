@@ -44,16 +44,15 @@ struct Estimates {
   unsigned long* kept_bits = nullptr;
 };
 
-// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
-// The approximation is of the value / 10^shift.
+// The value compared by `compare` rounded to `digits` significant digits other than seven. Kept
+// out of line and cold: inlined, the many digits' code would take the inliner's room from the
+// seven digits' comparisons, and cost their path some per cent of its time.
 template <typename Compare>
-PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
-                      double approximation, long shift, int digits,
-                      const Estimates& estimates = {}) {
-  if (digits == 7) {
-    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
-    return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
-  }
+[[gnu::cold, gnu::noinline]] PrintedNumber rounded_otherwise(Comparisons& cubic, exact::Value value,
+                                                             Compare&& compare,
+                                                             double approximation, long shift,
+                                                             int digits,
+                                                             const Estimates& estimates) {
   // What the other values gave is asked once: where it fails its check, Newton's steps are tried,
   // and the stages that may follow start from them, never from it again.
   bool known_asked = false;
@@ -82,6 +81,19 @@ PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
         return x;
       },
       estimates.known ? 2 : 1);
+}
+
+// The value compared by `compare` rounded to `digits` significant digits, seven the most often.
+// The approximation is of the value / 10^shift.
+template <typename Compare>
+PrintedNumber rounded(Comparisons& cubic, exact::Value value, Compare&& compare,
+                      double approximation, long shift, int digits,
+                      const Estimates& estimates = {}) {
+  if (digits == 7) {
+    const SevenDigits seven = exact::round_to_seven_digits(compare, approximation, shift);
+    return printed_seven_digits(seven.negative, seven.digits, seven.exponent);
+  }
+  return rounded_otherwise(cubic, value, compare, approximation, shift, digits, estimates);
 }
 
 // ---- Roots --------------------------------------------------------------------------------------
@@ -118,14 +130,18 @@ void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& a
                          Answer& answer) {
   answer.pattern = Pattern::ThreeSeparate;
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
-  mpf_class first;
+  // Kept for the run, as the comparisons' numbers are: made anew for each equation their
+  // storage would cost the seven digits' path a tenth of its time.
+  static mpf_class first;
+  static std::array<mpf_class, 2> others;
   unsigned long first_bits = 0;
-  std::array<mpf_class, 2> others;
   unsigned long others_bits = 0;
   bool has_others = false;
   for (std::size_t k = 0; k < 3; ++k) {
     Estimates estimates{{}, static_cast<int>(k)};
-    if (k == 0) {
+    if (answer.digits <= 7) {
+      // Nothing is estimated.
+    } else if (k == 0) {
       estimates.kept = &first;
       estimates.kept_bits = &first_bits;
     } else {
@@ -154,12 +170,12 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
                        Answer& answer) {
   answer.pattern = Pattern::ComplexPair;
   const std::array<double, 3> guesses = exact::guess_complex_pair(approximations);
-  mpf_class root;
+  static mpf_class root;  // kept for the run, as above
   unsigned long root_bits = 0;
   answer.values[0] = rounded(
       cubic, exact::Value::Root, [&](const Halfway& x) { return cubic.compare_real_root(x); },
       guesses[0], cubic.approximation_shift(), answer.digits, Estimates{{}, -1, &root, &root_bits});
-  exact::PairParts parts;
+  static exact::PairParts parts;
   unsigned long parts_bits = 0;
   auto part = [&](bool imaginary) {
     return [&, imaginary](unsigned long bits, mpf_class& x) {
@@ -168,7 +184,7 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
       }
       if (parts_bits != bits) {
         const std::vector<exact::Whole>& p = cubic.polynomial(exact::Value::Root);
-        parts = exact::pair_from_real_root(p[3], p[2], p[1], root, bits);
+        exact::pair_from_real_root(p[3], p[2], p[1], root, bits, parts);
         parts_bits = bits;
       }
       x = imaginary ? parts.imaginary : parts.real;
@@ -177,13 +193,14 @@ void find_complex_pair(Comparisons& cubic, const std::array<long double, 4>& app
   };
   answer.values[1] = rounded(
       cubic, exact::Value::RealPart, [&](const Halfway& x) { return cubic.compare_real_part(x); },
-      guesses[1], cubic.approximation_shift(), answer.digits, Estimates{part(false)});
+      guesses[1], cubic.approximation_shift(), answer.digits,
+      answer.digits > 7 ? Estimates{part(false)} : Estimates{});
   long shift = 0;
   const double imaginary_part = cubic.imaginary_part(guesses[0], guesses[1], guesses[2], shift);
   answer.values[2] = rounded(
       cubic, exact::Value::ImaginaryPart,
       [&](const Halfway& x) { return cubic.compare_imaginary_part(x); }, imaginary_part, shift,
-      answer.digits, Estimates{part(true)});
+      answer.digits, answer.digits > 7 ? Estimates{part(true)} : Estimates{});
 }
 
 }  // namespace

@@ -160,16 +160,17 @@ bool others_from_root(const Whole& a, const Whole& b, const Whole& c, const mpf_
   return true;
 }
 
-PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
-                              unsigned long bits) {
-  PairParts parts;
+void pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                         unsigned long bits, PairParts& parts) {
+  parts.has_real = false;
+  parts.has_imaginary = false;
   const mpf_class a_float(a, bits);
   const mpf_class b_over_a = mpf_class(b, bits) / a_float;
   mpf_class t(0, bits);
   t = -(b_over_a + r) / 2;
   const long t_terms = std::max(binary_exponent(b_over_a), binary_exponent(r));
   if (binary_exponent(t) < t_terms - LOSS_BITS) {
-    return parts;
+    return;
   }
   parts.has_real = true;
   parts.real.set_prec(bits);
@@ -182,12 +183,11 @@ PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, co
   const long square_terms =
       std::max({binary_exponent(c_over_a), binary_exponent(two_r_t), binary_exponent(t_squared)});
   if (sgn(square) <= 0 || binary_exponent(square) < square_terms - LOSS_BITS) {
-    return parts;
+    return;
   }
   parts.has_imaginary = true;
   parts.imaginary.set_prec(bits);
   mpf_sqrt(parts.imaginary.get_mpf_t(), square.get_mpf_t());
-  return parts;
 }
 
 }  // namespace cubic::exact

@@ -46,7 +46,8 @@ struct PairParts {
 bool others_from_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
                       unsigned long bits, std::array<mpf_class, 2>& others);
 
-PairParts pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
-                              unsigned long bits);
+// Into `parts`, whose floats take the precision (a GMP float assigned to keeps its own).
+void pair_from_real_root(const Whole& a, const Whole& b, const Whole& c, const mpf_class& r,
+                         unsigned long bits, PairParts& parts);
 
 }  // namespace cubic::exact

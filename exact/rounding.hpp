@@ -54,7 +54,12 @@ struct Numbering {
   Count first;
   Count per_decade;
 
-  explicit Numbering(int digits_);
+  explicit Numbering(int digits_) : digits(digits_), first(1) {
+    for (int k = 1; k < digits; ++k) {
+      first = first * 10;
+    }
+    per_decade = 9 * first;
+  }
 
   // The value of a number: its d and exponent.
   void value(const Count& number, Count& d, long& exponent) const;
@@ -67,14 +72,7 @@ struct Numbering {
   Halfway halfway_above(const Count& number, bool negative, Count& odd) const;
 };
 
-template <>
-inline Numbering<std::int64_t>::Numbering(int digits_) : digits(digits_), first(1) {
-  for (int k = 1; k < digits; ++k) {
-    first = first * 10;
-  }
-  per_decade = 9 * first;
-}
-
+// For many digits by one power, not one product a digit.
 template <>
 inline Numbering<Whole>::Numbering(int digits_) : digits(digits_) {
   mpz_ui_pow_ui(first.get_mpz_t(), 10, static_cast<unsigned long>(digits - 1));

@@ -127,7 +127,8 @@ int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Half
 
 template <>
 int Equation<Bounded>::interval_of_wide(const Halfway& x) {
-  if (!usable_ || x.wide == nullptr || !sturm().separated) {
+  // The seven digits' search has set the separators up before any point beyond seven digits.
+  if (!usable_ || x.wide == nullptr || !sturm_set_ || !sturm_.separated) {
     return -1;
   }
   // The point in GMP floats of at least 64 bits, each step truncated once (by less than 2^-63 of
