@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace cubic::exact {
@@ -110,10 +111,11 @@ mpf_class depressed_root(const Whole& a, const Whole& b, const Whole& c, const W
 
 namespace {
 
-// The power of two of |x|'s leading bit, or far below any other for 0.
+// The power of two of |x|'s leading bit, or far below any other for 0: a quarter of the least
+// long, from which the few bits taken off below cannot overflow, on a machine of 32-bit longs too.
 long binary_exponent(const mpf_class& x) {
   if (sgn(x) == 0) {
-    return -(1L << 40);
+    return std::numeric_limits<long>::min() / 4;
   }
   long exponent = 0;
   mpf_get_d_2exp(&exponent, x.get_mpf_t());
