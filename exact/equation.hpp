@@ -32,6 +32,17 @@ struct Horner {
   Number power;
 };
 
+// The whole numbers also keep the powers of the last denominator, den^1, den^2, ...: the two
+// halfway points around a value beyond seven digits, and the polynomials of Sturm's count at one
+// point, share it, and its powers are products as long as the point's numerator.
+template <>
+struct Horner<Whole> {
+  Whole sum;
+  Whole power;
+  Whole den;
+  std::vector<Whole> powers;
+};
+
 // A fraction numerator / denominator with a positive denominator.
 template <typename Number>
 struct Fraction {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "exact/equation.hpp"
 #include "exact/rounding.hpp"
+#include "exact/whole.hpp"
 
 namespace cubic::exact::detail {
 
@@ -52,6 +54,21 @@ void set_point(Point<Number>& p, const Halfway& x) {
 // steps in place.
 template <typename Number, std::size_t N>
 int sign_at(const std::array<const Number*, N>& c, const Point<Number>& p, Horner<Number>& h) {
+  if constexpr (std::is_same_v<Number, Whole>) {
+    if (h.powers.empty() || h.den != p.den) {
+      h.den = p.den;
+      h.powers.assign(1, p.den);
+    }
+    while (h.powers.size() < N - 1) {
+      h.powers.push_back(h.powers.back() * p.den);
+    }
+    h.sum = *c[N - 1];
+    for (std::size_t i = N - 1; i-- > 0;) {
+      h.sum *= p.num;
+      add_product(h.sum, *c[i], h.powers[N - 2 - i]);
+    }
+    return sign(h.sum);
+  }
   h.sum = *c[N - 1];
   h.power = p.den;
   for (std::size_t i = N - 1; i-- > 0;) {
