@@ -1,3 +1,4 @@
+// The frame's cells, filled with the curve's dots, the axes and the marks, then written as glyphs.
 #include "plot/canvas.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The lines of labels under the frame: the roots' values and the x axis's ends, none over another.
 #include "plot/labels.hpp"
 
 #include <algorithm>

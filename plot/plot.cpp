@@ -1,3 +1,4 @@
+// The picture: the ranges around the roots and turning points, the curve, the axes and the marks.
 #include "plot/plot.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ends of an axis's range as short decimals, and their texts as labels.
 #include "plot/scale.hpp"
 
 #include <algorithm>
