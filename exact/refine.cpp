@@ -92,7 +92,9 @@ mpf_class depressed_root(const Whole& a, const Whole& b, const Whole& c, const W
   ratio /= 2 * s * s * s;
   const long double cosine = std::clamp(-static_cast<long double>(ratio.get_d()), -1.0L, 1.0L);
   const long double phi = std::acos(cosine) / 3;
-  constexpr long double THIRD_TURN = 2 * std::numbers::pi_v<long double> / 3;
+  // const, not constexpr: a compiler for a machine whose long double is a pair of doubles folds
+  // no such division.
+  const long double THIRD_TURN = 2 * std::numbers::pi_v<long double> / 3;
   // 2 cos(phi - 2 pi j / 3) for j = 2, 1, 0 ascend (phi in [0, pi / 3]); u ascends with x
   // when a > 0 and descends when a < 0.
   const int j_of_index[3] = {2, 1, 0};
