@@ -10,6 +10,30 @@ namespace cubic::detail {
 
 class ScreenLine;
 
+// Copies the bytes of a short text as moves of sixteen bytes, the last overlapping the one before
+// (two overlapping moves of 8 or 4, or single bytes, for fewer), so that a text whose size is known
+// when compiled becomes a few moves. Left to the compiler, a copy of more than 32 bytes (the
+// prompt's 39) became `rep movsb`, whose start-up alone costs more than the whole copy of one of
+// the console's texts.
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) {
+      std::memcpy(to + at, from + at, 16);
+    }
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 // Output not yet written, in a fixed block, so that gathering an item is a copy and no more. It
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
@@ -27,7 +51,12 @@ class Output {
       put_after_flush(bytes);
       return;
     }
-    std::memcpy(pending_.get() + size, bytes.data(), bytes.size());
+    // A short text as a few moves, a longer one (a picture) as the C library's copy.
+    if (bytes.size() <= SHORT_TEXT) {
+      copy_short(pending_.get() + size, bytes.data(), bytes.size());
+    } else {
+      std::memcpy(pending_.get() + size, bytes.data(), bytes.size());
+    }
     size_ = size + bytes.size();
   }
   // A line end is counted and stored with the next item: a run of them, such as the empty lines
@@ -69,6 +98,7 @@ class Output {
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
+  static constexpr std::size_t SHORT_TEXT = 64;    // the longest text copied by copy_short
 
   // Stores the counted line ends behind the gathered bytes.
   [[gnu::always_inline]] void settle() {

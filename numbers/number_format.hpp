@@ -23,7 +23,10 @@ class PrintedNumber {
  public:
   static constexpr std::size_t SHORT_DIGITS = 7;
 
-  PrintedNumber() = default;
+  // Not defaulted: an answer's three numbers, made from their defaults as one aggregate, were
+  // cleared as a whole with `rep stosq`, whose start-up costs more than the few stores of each
+  // member.
+  PrintedNumber() {}
   PrintedNumber(PrintedNumber&&) = default;
   PrintedNumber& operator=(PrintedNumber&&) = default;
   PrintedNumber(const PrintedNumber& other) { *this = other; }
@@ -98,15 +101,17 @@ class PrintedNumber {
   void settle_real() const;
 
   // The digit form is made from a Real on demand, so it may change in a number that is const.
-  mutable bool held_as_real_ = false;
-  mutable bool negative_ = false;
-  mutable unsigned char count_ = 0;
+  // The widest members first, so that no padding falls between them (32 bytes on a 64-bit
+  // machine, as the answer holds three).
   mutable long exponent_ = 0;
-  mutable char short_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
-  Real real_ = 0;
   // Only for more than SHORT_DIGITS digits: a pointer, so that the short numbers of a pass are
   // made, moved and dropped at the cost of their few bytes.
   std::unique_ptr<std::string> long_digits_;
+  mutable char short_digits_[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  Real real_ = 0;
+  mutable bool held_as_real_ = false;
+  mutable bool negative_ = false;
+  mutable unsigned char count_ = 0;
 };
 
 // The same as a value of its own.

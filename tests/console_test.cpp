@@ -81,6 +81,25 @@ TEST(ConsoleOutput, NumbersAndZoneSpacesArriveWholeWhereTheBlockIsNearlyFull) {
   }
 }
 
+// The output block's copy of a short text: every size from none to several of its sixteen-byte
+// moves, from each offset of a word, gives exactly the text's bytes and leaves the bytes around it
+// alone.
+TEST(CopyShort, CopiesEverySizeExactlyAndNothingBeyond) {
+  std::string source(120, ' ');
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    source[i] = static_cast<char>('!' + i % 90);
+  }
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    for (std::size_t size = 0; size <= 100; ++size) {
+      std::string block(140, '#');
+      detail::copy_short(block.data() + 10 + offset, source.data() + offset, size);
+      const std::string expected = std::string(10 + offset, '#') + source.substr(offset, size) +
+                                   std::string(130 - offset - size, '#');
+      ASSERT_EQ(block, expected) << "size " << size << ", offset " << offset;
+    }
+  }
+}
+
 // ---- Reading a line of numbers and keys ---------------------------------------------------------
 
 // The values of the line that read_numbers takes behind the prompt "> ".
