@@ -42,8 +42,10 @@ void refuse_or_report(Console& console, const Settings& settings,
   console.write_text("", Separator::EndLine);
 }
 
-// Asks whether to go on; keys other than Y, y, N and n are ignored without a trace.
-bool wants_another(Console& console) {
+// Asks whether to go on; keys other than Y, y, N and n are ignored without a trace. Always
+// inline: with the stack protector on, the compiler kept it a function of its own, called every
+// pass with its own check of the stack and the console's state passed through memory.
+[[gnu::always_inline]] inline bool wants_another(Console& console) {
   console.write_text("Solve another equation? (Y/N) : ", Separator::Adjacent);
   for (;;) {
     switch (console.read_key()) {
