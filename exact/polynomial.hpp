@@ -30,6 +30,22 @@ inline int sign_changes(const std::array<int, 4>& signs) {
 // keep from one point to the next).
 template <typename Number>
 void set_point(Point<Number>& p, const Halfway& x) {
+  if constexpr (std::is_same_v<Number, Bounded>) {
+    // Seven digits within the exact powers of ten: the one product of the steps below, its bound
+    // as Bounded's product gives it (exact within 2^53, else rounded once), without their branches.
+    constexpr long LARGEST = EXACT_DOUBLE_POWERS_OF_TEN.size() - 1;
+    if (x.wide == nullptr && x.odd != 0 && x.power >= -LARGEST && x.power <= LARGEST) {
+      const double power =
+          EXACT_DOUBLE_POWERS_OF_TEN[static_cast<std::size_t>(x.power >= 0 ? x.power : -x.power)];
+      const double scaled = (x.power >= 0 ? static_cast<double>(x.odd) : 2) * power;
+      const Bounded product = {scaled, scaled <= EXACT_LIMIT ? 0 : scaled * HALF_ULP + UNDERFLOW};
+      const Bounded other = {x.power >= 0 ? 2 : static_cast<double>(x.odd), 0};
+      p.num = x.power >= 0 ? product : other;
+      p.den = x.power >= 0 ? other : product;
+      p.num.value = x.negative ? -p.num.value : p.num.value;
+      return;
+    }
+  }
   if (x.is_zero()) {
     set_whole(p.num, 0);
     set_whole(p.den, 1);
