@@ -28,11 +28,19 @@ long double polynomial(const std::array<long double, 4>& p, long double x) {
 }
 
 // Newton steps on the cubic p (p[0] the leading coefficient) from x, kept while they reduce |p|.
+// A step below 2^-40 of x is taken without a look at the cubic beyond it: beside a simple root
+// the next would be some 2^-80 of it, below a long double's last place, and beside a cluster a
+// start good to 2^-40 is far more than the search needs. The formulas' starts, nearly always good
+// to a double's precision, so take one step in place of two or three.
 long double polish(const std::array<long double, 4>& p, long double x) {
   long double value = polynomial(p, x);
   for (int step = 0; step < 4 && value != 0; ++step) {
     const long double slope = (3 * p[0] * x + 2 * p[1]) * x + p[2];
-    const long double next = x - value / slope;
+    const long double change = value / slope;
+    const long double next = x - change;
+    if (std::fabs(change) <= std::fabs(x) * 0x1p-40L && std::isfinite(next)) {
+      return next;
+    }
     const long double next_value = polynomial(p, next);
     if (!std::isfinite(next_value) || std::fabs(next_value) >= std::fabs(value)) {
       break;
