@@ -59,6 +59,15 @@ struct Shifted {
   long double q;
 };
 
+// The cube root of x >= 0, in double where x lies well within its range: several times faster
+// than long double's, and Newton's steps in polish recover the bits it leaves out.
+long double cube_root(long double x) {
+  if (x >= 0x1p-1000L && x <= 0x1p1000L) {
+    return std::cbrt(static_cast<double>(x));
+  }
+  return std::cbrt(x);
+}
+
 Shifted shifted(const std::array<long double, 4>& c) {
   const long double b = c[1] / c[0];
   const long double k = c[2] / c[0];
@@ -131,7 +140,7 @@ std::array<double, 3> guess_complex_pair(const std::array<long double, 4>& c) {
   // Cardano, the cube root taken where no cancellation occurs: y = u - p / 3u.
   const long double half_q = s.q / 2;
   const long double disc = std::max(half_q * half_q + s.p * s.p * s.p / 27, 0.0L);
-  const long double u = -std::copysign(std::cbrt(std::fabs(half_q) + std::sqrt(disc)), half_q);
+  const long double u = -std::copysign(cube_root(std::fabs(half_q) + std::sqrt(disc)), half_q);
   const long double y = u != 0 ? u - s.p / (3 * u) : 0;
   const long double root = polish(s.monic, y - s.shift);
   const long double b = s.monic[1];
@@ -147,11 +156,15 @@ std::array<double, 3> guess_complex_pair(const std::array<long double, 4>& c) {
   for (int step = 0; step < 3 && w > 0; ++step) {
     const long double f = 4 * (w - s.p) * (4 * w - s.p) * (4 * w - s.p) - 27 * s.q * s.q;
     const long double slope = 4 * (4 * w - s.p) * (12 * w - 9 * s.p);
-    const long double next = w - f / slope;
+    const long double change = f / slope;
+    const long double next = w - change;
     if (!(next > 0) || !std::isfinite(next)) {
       break;
     }
     w = next;
+    if (std::fabs(change) <= w * 0x1p-40L) {
+      break;  // as in polish: the next step would be below w's last place
+    }
   }
   return {static_cast<double>(root), static_cast<double>(real_part),
           static_cast<double>(w > 0 ? std::sqrt(w) : 0)};

@@ -110,7 +110,13 @@ double Comparisons::imaginary_part(double root, double real_part, double guess, 
   long double square = static_cast<long double>(guess) * guess;
   for (int step = 0; step < 3; ++step) {
     const long double m = distance * distance + square;
-    square = ratio / (m * m);
+    const long double next = ratio / (m * m);
+    // Steps that change the square by less than 2^-40 of it leave the start as it is.
+    const bool settled = std::fabs(next - square) <= std::fabs(next) * 0x1p-40L;
+    square = next;
+    if (settled) {
+      break;
+    }
   }
   if (!(square > 0) || !std::isfinite(square)) {
     return guess;
