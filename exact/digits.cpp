@@ -1,6 +1,8 @@
 // The significant digits of a decimal record.
 #include "exact/digits.hpp"
 
+#include <algorithm>
+
 namespace cubic::exact {
 
 namespace {
@@ -42,11 +44,14 @@ SignificantDigits significant_digits(const DecimalNumber& number) {
   s.fraction = fraction;
   s.count = whole.size() + fraction.size();
   s.scale = scale;
-  std::size_t taken = 0;
-  for (const std::string_view part : {whole, fraction}) {
-    for (std::size_t i = 0; i < part.size() && taken < LEADING; ++i, ++taken) {
-      s.leading = s.leading * 10 + static_cast<std::uint64_t>(part[i] - '0');
-    }
+  // The whole part's digits, then the fraction's, up to LEADING of them: each loop with one bound.
+  const std::size_t from_whole = std::min(whole.size(), LEADING);
+  const std::size_t from_fraction = std::min(fraction.size(), LEADING - from_whole);
+  for (std::size_t i = 0; i < from_whole; ++i) {
+    s.leading = s.leading * 10 + static_cast<std::uint64_t>(whole[i] - '0');
+  }
+  for (std::size_t i = 0; i < from_fraction; ++i) {
+    s.leading = s.leading * 10 + static_cast<std::uint64_t>(fraction[i] - '0');
   }
   return s;
 }
