@@ -3,6 +3,7 @@
 
 #include <gmp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -125,12 +126,12 @@ inline Halfway Numbering<Whole>::halfway_above(const Whole& number, bool negativ
 // is not positive, searched from `start`: galloping from it, then halving, so that a good start
 // takes two calls and a poor one a few more. above(lowest) must be positive and above(highest)
 // not; its sign at the result goes to high_sign.
+// With above(start) known as at_start.
 template <typename Count, typename Above>
-Count first_not_above(Above&& above, const Count& start, const Count& lowest, const Count& highest,
-                      int& high_sign) {
+Count first_not_above_from(Above&& above, const Count& start, int at_start, const Count& lowest,
+                           const Count& highest, int& high_sign) {
   Count low = lowest;  // above(low) > 0
   Count high = start;  // above(high) <= 0, its sign in high_sign
-  const int at_start = above(start);
   Count step{1};
   if (at_start > 0) {
     low = start;
@@ -169,6 +170,12 @@ Count first_not_above(Above&& above, const Count& start, const Count& lowest, co
   return high;
 }
 
+template <typename Count, typename Above>
+Count first_not_above(Above&& above, const Count& start, const Count& lowest, const Count& highest,
+                      int& high_sign) {
+  return first_not_above_from(above, start, above(start), lowest, highest, high_sign);
+}
+
 // 10^k for k in [-POWERS, POWERS], in long double, close to a few units of its last place (not
 // exact): for the approximations where searches start.
 inline constexpr long POWERS = 340;
@@ -186,22 +193,65 @@ std::int64_t number_near(double approximation, const Numbering<std::int64_t>& nu
 inline constexpr std::int64_t HIGHEST_NUMBER = std::int64_t{1} << 61;
 inline constexpr std::int64_t LOWEST_NUMBER = -HIGHEST_NUMBER;
 
-// The value of `digits` digits (at most seven) nearest to the value compared.
-template <typename Compare>
-std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approximation, long shift,
-                              const Numbering<std::int64_t>& numbering, int& high_sign) {
-  std::int64_t unused = 0;
-  auto above = [&](std::int64_t number) {
-    const int s = compare(numbering.halfway_above(number, negative, unused));
-    return negative ? -s : s;
-  };
-  // The approximation times 10^shift: `shift` decades further on, within the bounds.
+// The number where the search starts: the approximation's, times 10^shift (`shift` decades
+// further on, within the bounds).
+inline std::int64_t start_number(double approximation, long shift,
+                                 const Numbering<std::int64_t>& numbering) {
   std::int64_t start = number_near(approximation < 0 ? -approximation : approximation, numbering);
   const std::int64_t decades_left = (HIGHEST_NUMBER / 2) / numbering.per_decade;
   if (shift > -decades_left && shift < decades_left) {
     start += static_cast<std::int64_t>(shift) * numbering.per_decade;
   }
-  return first_not_above(above, start, LOWEST_NUMBER, HIGHEST_NUMBER, high_sign);
+  return start;
+}
+
+// above(number) for a value of the side `negative`: the sign of |value| minus the point halfway
+// above the number, from compare on the point of that side.
+template <typename Compare>
+auto above_on_side(Compare& compare, bool negative, const Numbering<std::int64_t>& numbering) {
+  return [&compare, negative, &numbering](std::int64_t number) {
+    std::int64_t unused = 0;
+    const int s = compare(numbering.halfway_above(number, negative, unused));
+    return negative ? -s : s;
+  };
+}
+
+// The value of `digits` digits (at most seven) nearest to the value compared.
+template <typename Compare>
+std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approximation, long shift,
+                              const Numbering<std::int64_t>& numbering, int& high_sign) {
+  return first_not_above(above_on_side(compare, negative, numbering),
+                         start_number(approximation, shift, numbering), LOWEST_NUMBER,
+                         HIGHEST_NUMBER, high_sign);
+}
+
+// As round_in_64_bits on the approximation's side, without first comparing the value with 0:
+// every halfway point of a side lies on that side of 0, so a value beyond one (above > 0) has
+// the side's sign. True with the number and its high_sign once a comparison has shown that; false
+// after at most two comparisons that have not (the value nearer 0 than the start's neighbour
+// below, or on the other side, or 0 itself), where the search starts again from the sign.
+template <typename Compare>
+bool round_on_the_approximations_side(Compare&& compare, double approximation, long shift,
+                                      const Numbering<std::int64_t>& numbering, bool& negative,
+                                      std::int64_t& number, int& high_sign) {
+  if (!(approximation != 0) || !std::isfinite(approximation)) {
+    return false;
+  }
+  negative = approximation < 0;
+  auto above = above_on_side(compare, negative, numbering);
+  const std::int64_t start = start_number(approximation, shift, numbering);
+  const int at_start = above(start);
+  if (at_start > 0) {
+    number = first_not_above_from(above, start, at_start, LOWEST_NUMBER, HIGHEST_NUMBER, high_sign);
+    return true;
+  }
+  // As first_not_above's first step down: a start at the value's number ends the search here.
+  if (start - 1 > LOWEST_NUMBER && above(start - 1) > 0) {
+    number = start;
+    high_sign = at_start;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace detail
@@ -212,15 +262,22 @@ std::int64_t round_in_64_bits(Compare&& compare, bool negative, double approxima
 // search gallops from it, then halves), so the result never depends on it.
 template <typename Compare>
 SevenDigits round_to_seven_digits(Compare&& compare, double approximation, long shift = 0) {
-  const int sign = compare(Halfway{});
-  if (sign == 0) {
-    return {};
-  }
-  const bool negative = sign < 0;
   const detail::Numbering<std::int64_t> numbering(7);
+  bool negative = false;
+  std::int64_t number = 0;
   int high_sign = 0;
-  std::int64_t number =
-      detail::round_in_64_bits(compare, negative, approximation, shift, numbering, high_sign);
+  // Nearly always the approximation's side is the value's, and the two comparisons around the
+  // start show it: the comparison with 0 only where they do not.
+  if (!detail::round_on_the_approximations_side(compare, approximation, shift, numbering, negative,
+                                                number, high_sign)) {
+    const int sign = compare(Halfway{});
+    if (sign == 0) {
+      return {};
+    }
+    negative = sign < 0;
+    number =
+        detail::round_in_64_bits(compare, negative, approximation, shift, numbering, high_sign);
+  }
   std::int64_t d = 0;
   long exponent = 0;
   numbering.value(number, d, exponent);
