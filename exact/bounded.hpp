@@ -103,6 +103,64 @@ inline constexpr int UNDECIDED = 2;
   return UNDECIDED;
 }
 
+namespace detail {
+
+// 18abcd - 4b^3 d + b^2 c^2 - 4ac^3 - 27a^2 d^2 in the steps of the formula as the equation writes
+// it, or with every difference a sum (the sum of the terms' magnitudes, for |a| and so on).
+template <bool Magnitudes>
+[[gnu::always_inline]] inline double discriminant_steps(double a, double b, double c, double d) {
+  const double b2 = b * b;
+  const double c2 = c * c;
+  const double ad = a * d;
+  const double t1 = 18 * (a * b) * (c * d);
+  const double t2 = 4 * (b2 * b) * d;
+  const double t3 = b2 * c2;
+  const double t4 = 4 * a * (c2 * c);
+  const double t5 = 27 * (ad * ad);
+  if constexpr (Magnitudes) {
+    return (((t1 + t2) + t3) + t4) + t5;
+  } else {
+    return (((t1 - t2) + t3) - t4) - t5;
+  }
+}
+
+}  // namespace detail
+
+// The discriminant of whole coefficients with one bound for the whole formula in place of one an
+// operation, into `result`; false where that bound does not tell its sign. As for a polynomial
+// (polynomial.hpp), with u = 2^-53: the steps give S on the values, M0 on their magnitudes and
+// M on |v| + e. Each term passes through at most 8 roundings (18abcd: four products, then four
+// sums), so with g = 8u / (1 - 8u), |S - S_v| <= g M0_x and |M0 - M0_x| <= g M0_x, while the
+// numbers meant differ from S_v by at most M_x - M0_x; M's four inputs round once each, so
+// M_x <= M (1 + 12.01u). Hence |T - S| <= M_x - (1 - g) M0_x <= (M - M0) + 28.1u M, which
+// (M - M0) + 2^-48 M stays above after its own two roundings. No step underflows: every input
+// of M is 0 or at least 1 (a whole number, or one with an error, which is beyond 2^53 here). A
+// finite M means no step overflowed; with no error and M0 < 2^53 every step was exact (the first
+// inexact one would have left M0 at 2^53 or more, unless it met an exact factor 0).
+inline bool discriminant_at_once(const Bounded& a, const Bounded& b, const Bounded& c,
+                                 const Bounded& d, Bounded& result) {
+  const double wide[4] = {std::fabs(a.value) + a.error, std::fabs(b.value) + b.error,
+                          std::fabs(c.value) + c.error, std::fabs(d.value) + d.error};
+  for (const double w : wide) {
+    if (!(w == 0 || w >= 1)) {
+      return false;
+    }
+  }
+  const double m = detail::discriminant_steps<true>(wide[0], wide[1], wide[2], wide[3]);
+  if (!(m < INFINITY)) {
+    return false;  // also NaN
+  }
+  const double s = detail::discriminant_steps<false>(a.value, b.value, c.value, d.value);
+  const double m0 = detail::discriminant_steps<true>(std::fabs(a.value), std::fabs(b.value),
+                                                     std::fabs(c.value), std::fabs(d.value));
+  if (a.error + b.error + c.error + d.error == 0 && m0 < detail::EXACT_LIMIT) {
+    result = {s, 0};
+    return true;
+  }
+  result = {s, (m - m0) + m * 0x1p-48};
+  return sign(result) != UNDECIDED;
+}
+
 // x times 10^k for k >= 0: exact while the power and the product are (10^22 at most), bounded
 // beyond; past the double's range the value is infinite and every sign from it UNDECIDED.
 [[gnu::always_inline]] inline void scale_by_power_of_ten(Bounded& x, long k) {

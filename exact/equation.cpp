@@ -99,6 +99,12 @@ int Equation<Number>::discriminant_sign() {
     return sign(discriminant_);
   }
   discriminant_set_ = true;
+  if constexpr (std::is_same_v<Number, Bounded>) {
+    // Where the one bound tells the sign; the bound an operation keeps more exact zeros.
+    if (discriminant_at_once(a_, b_, c_, d_, discriminant_)) {
+      return sign(discriminant_);
+    }
+  }
   const Number b2 = b_ * b_;
   const Number c2 = c_ * c_;
   const Number ad = a_ * d_;
