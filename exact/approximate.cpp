@@ -31,14 +31,21 @@ long double polynomial(const std::array<long double, 4>& p, long double x) {
 // A step below 2^-40 of x is taken without a look at the cubic beyond it: beside a simple root
 // the next would be some 2^-80 of it, below a long double's last place, and beside a cluster a
 // start good to 2^-40 is far more than the search needs. The formulas' starts, nearly always good
-// to a double's precision, so take one step in place of two or three.
-long double polish(const std::array<long double, 4>& p, long double x) {
+// to a double's precision, so take one step in place of two or three. `settled` says whether the
+// steps ended so, or at a root.
+long double polish(const std::array<long double, 4>& p, long double x, bool& settled) {
+  settled = false;
   long double value = polynomial(p, x);
+  if (value == 0) {
+    settled = true;
+    return x;
+  }
   for (int step = 0; step < 4 && value != 0; ++step) {
     const long double slope = (3 * p[0] * x + 2 * p[1]) * x + p[2];
     const long double change = value / slope;
     const long double next = x - change;
     if (std::fabs(change) <= std::fabs(x) * 0x1p-40L && std::isfinite(next)) {
+      settled = true;
       return next;
     }
     const long double next_value = polynomial(p, next);
@@ -49,6 +56,17 @@ long double polish(const std::array<long double, 4>& p, long double x) {
     value = next_value;
   }
   return x;
+}
+
+long double polish(const std::array<long double, 4>& p, long double x) {
+  bool settled = false;
+  return polish(p, x, settled);
+}
+
+// Whether u and v differ by more than 2^-30 of the larger: two of the three starts settled so far
+// apart are beside two different roots.
+bool apart(long double u, long double v) {
+  return std::fabs(u - v) > std::max(std::fabs(u), std::fabs(v)) * 0x1p-30L;
 }
 
 // y^3 + p y + q = 0 with x = y - shift: the equation divided by a and shifted.
@@ -102,18 +120,24 @@ std::array<double, 3> guess_three_roots(const std::array<long double, 4>& c) {
   const double theta = std::acos(static_cast<double>(cosine)) / 3;
   constexpr double THIRD_TURN = 2 * std::numbers::pi / 3;
   std::array<long double, 3> x{};
+  bool all_settled = true;
   for (std::size_t k = 0; k < 3; ++k) {
     const long double y = m * std::cos(theta - THIRD_TURN * static_cast<double>(k));
-    x[k] = polish(s.monic, y - s.shift);
+    bool settled = false;
+    x[k] = polish(s.monic, y - s.shift, settled);
+    all_settled = all_settled && settled;
   }
   // A root far smaller than the largest keeps none of its digits in y - shift (nor, near the
   // ends of the arc cosine, in theta), and Newton's steps from there may land on its neighbour:
   // the two others also follow from the largest, r, as the roots of t^2 - S t + P with P = -d / r
   // and S = (k - P) / r (Vieta's formulas for the monic x^3 + b x^2 + k x + d), and each of the
-  // two is kept from whichever way leaves the cubic smaller there.
+  // two is kept from whichever way leaves the cubic smaller there. Not where all three steps
+  // settled apart from each other: each is then beside a root of its own, as a cubic has three.
+  const bool three_roots_found =
+      all_settled && apart(x[0], x[1]) && apart(x[0], x[2]) && apart(x[1], x[2]);
   std::sort(x.begin(), x.end(),
             [](long double u, long double v) { return std::fabs(u) > std::fabs(v); });
-  if (x[0] != 0) {
+  if (x[0] != 0 && !three_roots_found) {
     const long double product = -s.monic[3] / x[0];
     const long double sum = (s.monic[2] - product) / x[0];
     const long double disc = sum * sum - 4 * product;
