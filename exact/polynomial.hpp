@@ -83,8 +83,8 @@ void set_point(Point<Number>& p, const Halfway& x) {
 //   |T - S| <= M_x - (1 - g) M0_x <= M (1 + 11.01u) - (1 - 2g) M0 <= (M - M0) + 23.1u M
 // (M >= M0, as rounding is monotonic). The bound (M - M0) + 2^-48 M = (M - M0) + 32u M, rounded
 // twice, stays above that: a larger |S| has T's sign. No step underflows: S's and M0's values are
-// whole, M's terms are at least F times factors of at least 1. An overflow leaves M infinite or
-// NaN (every step of M is monotonic in its operands, and inf times 0 is NaN), and S's steps are
+// whole, M's terms are 0 or at least F times factors of at least 1. An overflow leaves M infinite
+// or NaN (every step of M is monotonic in its operands, and inf times 0 is NaN), and S's steps are
 // bounded by M's, so a finite M means none overflowed. When no input has an error and M0 < 2^53,
 // every step of S and M0 was exact (the first inexact one would have left M0 at 2^53 or more, its
 // later steps being monotonic and, with |n| >= 1, non-decreasing), and S is the sum itself.
