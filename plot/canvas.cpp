@@ -121,9 +121,11 @@ void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
 // dot columns, and this loop is most of the work of drawing one.
 template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
 void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
-              std::span<const Canvas::Run> runs, const std::array<Runs, 2>& table) {
-  for (std::size_t across = 0; across < runs.size(); ++across) {
-    const Canvas::Run run = runs[across];
+              std::size_t first, std::span<const Canvas::Run> runs,
+              const std::array<Runs, 2>& table) {
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Canvas::Run run = runs[k];
+    const std::size_t across = first + k;
     if (run.top > run.bottom) {
       continue;
     }
@@ -160,22 +162,26 @@ constexpr std::size_t LONGEST_SGR = 9;  // "\x1b[0;1;31m"
 
 }  // namespace
 
-void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column) {
+void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_row,
+                   int axis_column) {
   columns_ = columns;
   rows_ = rows;
+  margin_ = static_cast<std::size_t>(margin);
   const bool in_braille = glyphs == Glyphs::Braille;
   cell_bytes_ = in_braille ? 3 : 1;
   across_shift_ = in_braille ? 1 : 0;
   down_shift_ = in_braille ? 2 : 1;
   const GlyphSet& set = in_braille ? BRAILLE_GLYPHS : ASCII_GLYPHS;
   const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
-  bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
-  // The first row with the y axis, copied into every row; then the x axis over its row.
-  std::memcpy(bytes_.data(), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
+  bytes_.resize(line_bytes() * static_cast<std::size_t>(rows));
+  // The first line with the y axis, copied into every line; then the x axis over its row.
+  std::memset(bytes_.data(), ' ', margin_);
+  std::memcpy(cell(0, 0), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
+  cell(0, 0)[row_bytes] = '\n';
   if (axis_column >= 0) {
     std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
   }
-  repeat(bytes_.data(), bytes_.size(), row_bytes);
+  repeat(bytes_.data(), bytes_.size(), line_bytes());
   if (axis_row >= 0) {
     std::memcpy(cell(0, axis_row), (in_braille ? BRAILLE_AXIS_ROW : ASCII_AXIS_ROW).data(),
                 row_bytes);
@@ -185,12 +191,12 @@ void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_
   }
 }
 
-void Canvas::curve(std::span<const Run> runs) {
-  const std::size_t row_bytes = static_cast<std::size_t>(columns_) * cell_bytes_;
+void Canvas::curve(int first, std::span<const Run> runs) {
+  const auto column = static_cast<std::size_t>(first);
   if (braille()) {
-    add_runs<2, 4, add_braille_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[1]);
+    add_runs<2, 4, add_braille_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[1]);
   } else {
-    add_runs<1, 2, add_ascii_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[0]);
+    add_runs<1, 2, add_ascii_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[0]);
   }
 }
 
@@ -204,23 +210,34 @@ void Canvas::mark(int column, int row) {
   }
 }
 
-std::size_t Canvas::row_room(bool colour) const {
-  // With colour, at most one escape before each cell and the default colour behind the last.
-  const std::size_t escape = colour ? LONGEST_SGR : 0;
-  return static_cast<std::size_t>(columns_) * (cell_bytes_ + escape) + escape;
+void Canvas::label(int row, std::string_view text) {
+  std::memcpy(cell(0, row) - 1 - text.size(), text.data(), text.size());
 }
 
-char* Canvas::write_row(char* at, int row, bool colour) const {
-  const auto* glyphs = reinterpret_cast<const char*>(cell(0, row));
+std::size_t Canvas::frame_room(bool colour) const {
+  // With colour, at most one escape before each cell and the default colour behind the last.
+  const std::size_t escape = colour ? LONGEST_SGR : 0;
+  return (line_bytes() + static_cast<std::size_t>(columns_) * escape + escape) *
+         static_cast<std::size_t>(rows_);
+}
+
+char* Canvas::write_frame(char* at, bool colour) const {
   if (!colour) {
-    const std::size_t size = static_cast<std::size_t>(columns_) * cell_bytes_;
-    std::memcpy(at, glyphs, size);
-    return at + size;
+    std::memcpy(at, bytes_.data(), bytes_.size());
+    return at + bytes_.size();
   }
+  for (int row = 0; row < rows_; ++row) {
+    at = write_row(at, row);
+  }
+  return at;
+}
+
+char* Canvas::write_row(char* at, int row) const {
   const auto put = [&at](std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     at += bytes.size();
   };
+  put(std::string_view(reinterpret_cast<const char*>(cell(0, row)) - margin_, margin_));
   Ink current = Ink::Plain;
   for (int column = 0; column < columns_; ++column) {
     const unsigned char* glyph = cell(column, row);
@@ -239,6 +256,7 @@ char* Canvas::write_row(char* at, int row, bool colour) const {
   if (current != Ink::Plain) {
     put(sgr(Ink::Plain));
   }
+  *at++ = '\n';
   return at;
 }
 
