@@ -80,41 +80,24 @@ void repeat(unsigned char* bytes, std::size_t size, std::size_t filled) {
   }
 }
 
-// A mark stays over the curve, and the curve hides an axis under it.
+// The curve comes before the marks, so that a cell holds braille (blank or with the dots of the
+// dot column beside) or an axis, which the curve hides: chosen without a branch, whose way would
+// change with every crossing of an axis.
 void add_braille_dots(unsigned char* glyph, std::uint8_t bits) {
-  if (glyph[1] == MARK_BLOCK) {
-    return;
-  }
-  if (glyph[1] == BOX_BLOCK) {
-    glyph[1] = BRAILLE_BLOCK;
-    glyph[2] = BLANK_LOW;
-  }
-  glyph[1] |= static_cast<unsigned char>(bits >> 6);
-  glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
+  const bool axis = glyph[1] == BOX_BLOCK;
+  glyph[1] = static_cast<unsigned char>((axis ? BRAILLE_BLOCK : glyph[1]) | bits >> 6);
+  glyph[2] = static_cast<unsigned char>((axis ? BLANK_LOW : glyph[2]) | (bits & 0x3f));
 }
 
 constexpr std::uint8_t ascii_bits(unsigned char glyph) {
   return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
 }
 
-// The ASCII glyph of a cell with dots added, by the cell's glyph and the dots' bits: a mark stays
-// over the curve, and the curve hides an axis under it. A table, as it is looked up for most of
-// the cells of the curve.
-constexpr auto ASCII_WITH_DOTS = [] {
-  std::array<std::array<unsigned char, 4>, 256> next{};
-  for (std::size_t glyph = 0; glyph < next.size(); ++glyph) {
-    for (std::size_t bits = 0; bits < 4; ++bits) {
-      next[glyph][bits] =
-          glyph == 'o' ? 'o'
-                       : static_cast<unsigned char>(
-                             ASCII_DOTS[ascii_bits(static_cast<unsigned char>(glyph)) | bits]);
-    }
-  }
-  return next;
-}();
-
+// In ASCII a cell holds a single dot column, whose one run is all the curve there is in it: the
+// curve hides the axis under it and the marks come after it, so that the glyph is the run's own,
+// stored without a look at the cell.
 void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
-  glyph[0] = ASCII_WITH_DOTS[glyph[0]][bits];
+  glyph[0] = static_cast<unsigned char>(ASCII_DOTS[bits]);
 }
 
 // The runs of every dot column, made for each glyph set: a picture holds a run for each of its

@@ -37,8 +37,8 @@ class Canvas {
     int top;
     int bottom;
   };
-  // The curve's dots, the run of dot column first + k at runs[k]. The curve hides the axes under
-  // it.
+  // The curve's dots, the run of dot column first + k at runs[k], each dot column once and before
+  // any mark. The curve hides the axes under it.
   void curve(int first, std::span<const Run> runs);
   // A mark, over anything else in its cell.
   void mark(int column, int row);

@@ -21,10 +21,12 @@ using RowPair = int __attribute__((vector_size(8)));
 // The edges worked out at a time: a few kilobytes on the stack, which may be small.
 constexpr int BLOCK = 64;
 
+// Held as plain arrays, each pair stored whole: a lane of a vector picked by a varying index
+// would be stored and loaded again every time.
 struct Edges {
-  Pair x[BLOCK / 2];
-  Pair value[BLOCK / 2];
-  RowPair row[BLOCK / 2];
+  double x[BLOCK];
+  double value[BLOCK];
+  int row[BLOCK];  // below `down`, the least of it and down - 1 still to be taken
 };
 
 }  // namespace
@@ -58,16 +60,17 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   // by the range's low end in the second).
   const Pair lows = {y_low, y_low};
   const Pair highs = {y_high, y_high};
-  const RowPair last_rows = {down - 1, down - 1};
-  const auto edge_pair = [=](int k, Pair& at, Pair& value, RowPair& row) {
+  const auto edge_pair = [=](int k, double* at, double* value, int* row) {
     const Pair ks = {static_cast<double>(k), static_cast<double>(k + 1)};
-    at = x_low + width * ks / static_cast<double>(across);
-    value = ((curve.a * at + curve.b) * at + curve.c) * at + curve.d;
-    const Pair below = highs < value ? highs : value;
+    const Pair xs = x_low + width * ks / static_cast<double>(across);
+    const Pair values = ((curve.a * xs + curve.b) * xs + curve.c) * xs + curve.d;
+    const Pair below = highs < values ? highs : values;
     const Pair within = lows < below ? below : lows;
     const RowPair rows =
         __builtin_convertvector((highs - within) / height * static_cast<double>(down), RowPair);
-    row = last_rows < rows ? last_rows : rows;
+    std::memcpy(at, &xs, sizeof xs);
+    std::memcpy(value, &values, sizeof values);
+    std::memcpy(row, &rows, sizeof rows);
   };
   // The turning points by x, each looked for only in the columns up to the one that holds it.
   struct Turning {
@@ -95,12 +98,13 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
     // The right edges of columns start to start + count - 1, and of one more when count is odd.
     const int count = std::min(BLOCK, across - start);
     for (int pair = 0; 2 * pair < count; ++pair) {
-      edge_pair(start + 1 + 2 * pair, edges.x[pair], edges.value[pair], edges.row[pair]);
+      edge_pair(start + 1 + 2 * pair, edges.x + 2 * pair, edges.value + 2 * pair,
+                edges.row + 2 * pair);
     }
     for (int k = 0; k < count; ++k) {
-      const double right_edge = edges.x[k / 2][k % 2];
-      const double right = edges.value[k / 2][k % 2];
-      const int right_row = edges.row[k / 2][k % 2];
+      const double right_edge = edges.x[k];
+      const double right = edges.value[k];
+      const int right_row = std::min(edges.row[k], down - 1);
       double low = std::min(left, right);
       double high = std::max(left, right);
       int top = std::min(left_row, right_row);
