@@ -145,8 +145,8 @@ constexpr std::size_t LONGEST_SGR = 9;  // "\x1b[0;1;31m"
 
 }  // namespace
 
-void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_row,
-                   int axis_column) {
+void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_row, int axis_column,
+                   char* place) {
   columns_ = columns;
   rows_ = rows;
   margin_ = static_cast<std::size_t>(margin);
@@ -156,15 +156,20 @@ void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_ro
   down_shift_ = in_braille ? 2 : 1;
   const GlyphSet& set = in_braille ? BRAILLE_GLYPHS : ASCII_GLYPHS;
   const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
-  bytes_.resize(line_bytes() * static_cast<std::size_t>(rows));
+  if (place != nullptr) {
+    frame_ = reinterpret_cast<unsigned char*>(place);
+  } else {
+    bytes_.resize(frame_bytes());
+    frame_ = bytes_.data();
+  }
   // The first line with the y axis, copied into every line; then the x axis over its row.
-  std::memset(bytes_.data(), ' ', margin_);
+  std::memset(frame_, ' ', margin_);
   std::memcpy(cell(0, 0), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
   cell(0, 0)[row_bytes] = '\n';
   if (axis_column >= 0) {
     std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
   }
-  repeat(bytes_.data(), bytes_.size(), line_bytes());
+  repeat(frame_, frame_bytes(), line_bytes());
   if (axis_row >= 0) {
     std::memcpy(cell(0, axis_row), (in_braille ? BRAILLE_AXIS_ROW : ASCII_AXIS_ROW).data(),
                 row_bytes);
@@ -204,10 +209,19 @@ std::size_t Canvas::frame_room(bool colour) const {
          static_cast<std::size_t>(rows_);
 }
 
+std::size_t Canvas::room_for(int width, int rows, Style style) {
+  // Every cell as long as a glyph can be, the margin's bytes included.
+  const std::size_t escape = style.colour ? LONGEST_SGR : 0;
+  const std::size_t cell = (style.glyphs == Glyphs::Braille ? 3 : 1) + escape;
+  return (static_cast<std::size_t>(width) * cell + escape + 1) * static_cast<std::size_t>(rows);
+}
+
 char* Canvas::write_frame(char* at, bool colour) const {
   if (!colour) {
-    std::memcpy(at, bytes_.data(), bytes_.size());
-    return at + bytes_.size();
+    if (at != reinterpret_cast<const char*>(frame_)) {
+      std::memcpy(at, frame_, frame_bytes());
+    }
+    return at + frame_bytes();
   }
   for (int row = 0; row < rows_; ++row) {
     at = write_row(at, row);

@@ -174,21 +174,33 @@ int part_of(double value, const Scale& scale, int count, bool down) {
   return part_of(value, scale.low, scale.high, count, down);
 }
 
+bool drawn_size(Size size) {
+  return size.columns >= MINIMUM_SIZE.columns && size.rows >= MINIMUM_SIZE.rows &&
+         size.columns <= MAXIMUM_SIZE.columns && size.rows <= MAXIMUM_SIZE.rows;
+}
+
 bool within(double value, const Scale& scale) {
   return value >= scale.low && value <= scale.high;
 }
 
 }  // namespace
 
-void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
-          Style style, std::string& out) {
-  out.clear();
+std::size_t picture_room(Size size, Style style) {
+  if (!drawn_size(size)) {
+    return 0;
+  }
+  // The frame with its gutter, then the two lines of labels.
+  return Canvas::room_for(size.columns, size.rows - 2, style) +
+         2 * (static_cast<std::size_t>(size.columns) + 1);
+}
+
+char* draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+           Style style, char* at) {
   const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
   if (!std::all_of(coefficients.begin(), coefficients.end(),
                    [](double value) { return std::isfinite(value); }) ||
-      p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
-      size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
-    return;
+      p.a == 0 || !drawn_size(size)) {
+    return at;
   }
   const ShapePoints shape = shape_points(p);
   const Scale x = x_scale(p, shape, roots);
@@ -200,10 +212,11 @@ void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots
   const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
   const int columns = size.columns - gutter_width;
 
-  // A picture is drawn for every equation of a run: the frame's room is kept for the next one.
+  // A picture is drawn for every equation of a run: without colour its frame is drawn where its
+  // text goes, with colour in the canvas's room, kept for the next one.
   thread_local Canvas canvas;
   canvas.reset(columns, rows, gutter_width, style.glyphs, axis_row,
-               within(0, x) ? part_of(0, x, columns, false) : -1);
+               within(0, x) ? part_of(0, x, columns, false) : -1, style.colour ? nullptr : at);
   // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
   if (axis_row > 0 && axis_row < rows - 1) {
     canvas.label(axis_row, "0");
@@ -228,9 +241,7 @@ void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots
     place_root_label(lines, gutter_width + column, printable_label(root.label));
   }
 
-  // Room for the longest lines, filled in place and cut to what they took.
-  out.resize(canvas.frame_room(style.colour) + 2 * (static_cast<std::size_t>(size.columns) + 1));
-  char* at = canvas.write_frame(out.data(), style.colour);
+  at = canvas.write_frame(at, style.colour);
   const auto put = [&at](std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     at += bytes.size();
@@ -239,7 +250,15 @@ void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots
     put(line.text());
     *at++ = '\n';
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  return at;
+}
+
+void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+          Style style, std::string& out) {
+  // Room for the longest lines, filled in place and cut to what they took.
+  out.resize(picture_room(size, style));
+  out.resize(
+      static_cast<std::size_t>(draw(coefficients, roots, size, style, out.data()) - out.data()));
 }
 
 std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,

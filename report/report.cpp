@@ -102,13 +102,11 @@ void write_plot(Console& console, const std::array<double, 4>& coefficients, con
                 plot::Size size, plot::Style style) {
   std::array<plot::Mark, 3> marks;
   const std::size_t count = marks_of(answer, marks);
-  // The picture's lines as one item: the bytes are the same, in one copy rather than one a line.
-  // Its room is kept for the picture of the next equation.
-  thread_local std::string picture;
-  plot::draw(coefficients, std::span(marks).first(count), size, style, picture);
-  if (!picture.empty()) {
-    console.write_text(std::string_view(picture).substr(0, picture.size() - 1), Separator::EndLine);
-  }
+  // The picture drawn straight into the console's output, where it fits there.
+  const auto roots = std::span(marks).first(count);
+  console.write_lines_made(plot::picture_room(size, style), [&](char* at) {
+    return static_cast<std::size_t>(plot::draw(coefficients, roots, size, style, at) - at);
+  });
 }
 
 }  // namespace cubic
