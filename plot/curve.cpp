@@ -11,23 +11,96 @@
 namespace cubic::plot::detail {
 namespace {
 
-// Two doubles a register: every vector unit that the program is built for (SSE2 on x86) divides,
-// multiplies and adds both in about the time of one, each lane rounded exactly as the scalar
-// operation is. The edges of a picture's dot columns, each a division, a cubic and a second
-// division, are most of the arithmetic of drawing it, and are worked out two at a time.
-using Pair = double __attribute__((vector_size(16)));
-using RowPair = int __attribute__((vector_size(8)));
-
 // The edges worked out at a time: a few kilobytes on the stack, which may be small.
 constexpr int BLOCK = 64;
 
-// Held as plain arrays, each pair stored whole: a lane of a vector picked by a varying index
-// would be stored and loaded again every time.
+// Held as plain arrays, each group of lanes stored whole: a lane of a vector picked by a varying
+// index would be stored and loaded again every time.
 struct Edges {
   double x[BLOCK];
   double value[BLOCK];
   int row[BLOCK];  // below `down`, the least of it and down - 1 still to be taken
 };
+
+// What an edge's place, value and dot row are worked out from.
+struct Frame {
+  Cubic curve;
+  double x_low, width, y_low, y_high, height;
+  int across, down;
+};
+
+// The edges first to first + count - 1 (count a multiple of LANES), LANES at a time: every vector
+// unit that the program is built for divides, multiplies and adds the lanes in about the time of
+// one, each lane rounded exactly as the scalar operation is. The edges of a picture's dot columns,
+// each a division, a cubic and a second division, are most of the arithmetic of drawing it.
+// Lane by lane these are the operations of the scalar edge and dot_row, the least and greatest
+// chosen as std::min and std::max choose them (a NaN value is kept by the first and replaced by
+// the range's low end in the second).
+template <int LANES>
+struct Lanes;
+template <>
+struct Lanes<2> {
+  using Doubles = double __attribute__((vector_size(16)));
+  using Rows = int __attribute__((vector_size(8)));
+};
+template <>
+struct Lanes<4> {
+  using Doubles = double __attribute__((vector_size(32)));
+  using Rows = int __attribute__((vector_size(16)));
+};
+
+template <int LANES>
+[[gnu::always_inline]] inline void work_out_edges(const Frame& f, int first, int count,
+                                                  Edges& edges) {
+  using Doubles = typename Lanes<LANES>::Doubles;
+  using Rows = typename Lanes<LANES>::Rows;
+  Doubles lows;
+  Doubles highs;
+  Doubles steps;
+  for (int lane = 0; lane < LANES; ++lane) {
+    lows[lane] = f.y_low;
+    highs[lane] = f.y_high;
+    steps[lane] = lane;
+  }
+  for (int at = 0; at < count; at += LANES) {
+    const Doubles ks = static_cast<double>(first + at) + steps;
+    const Doubles xs = f.x_low + f.width * ks / static_cast<double>(f.across);
+    const Doubles values = ((f.curve.a * xs + f.curve.b) * xs + f.curve.c) * xs + f.curve.d;
+    const Doubles below = highs < values ? highs : values;
+    const Doubles within = lows < below ? below : lows;
+    const Rows rows =
+        __builtin_convertvector((highs - within) / f.height * static_cast<double>(f.down), Rows);
+    std::memcpy(edges.x + at, &xs, sizeof xs);
+    std::memcpy(edges.value + at, &values, sizeof values);
+    std::memcpy(edges.row + at, &rows, sizeof rows);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Four lanes where the processor has AVX, which the x86 baselines lack: twice the edges for each
+// division, the slowest step. Its operations are those of SSE2, on wider registers, so that the
+// bits are the same; no fused multiply-add, which AVX does not bring.
+[[gnu::target("avx")]] void work_out_edges_by_avx(const Frame& f, int first, int count,
+                                                  Edges& edges) {
+  work_out_edges<4>(f, first, count, edges);
+}
+
+void work_out_edges(const Frame& f, int first, int count, Edges& edges) {
+  if (__builtin_cpu_supports("avx")) {
+    work_out_edges_by_avx(f, first, (count + 3) / 4 * 4, edges);
+  } else {
+    work_out_edges<2>(f, first, (count + 1) / 2 * 2, edges);
+  }
+}
+
+#else
+
+void work_out_edges(const Frame& f, int first, int count, Edges& edges) {
+  work_out_edges<2>(f, first, (count + 1) / 2 * 2, edges);
+}
+
+#endif
 
 }  // namespace
 
@@ -55,23 +128,7 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
     const double within = std::max(y_low, std::min(value, y_high));
     return std::min(static_cast<int>((y_high - within) / height * down), down - 1);
   };
-  // The same for two edges k and k + 1 at once, lane by lane the same operations: the least and
-  // greatest as std::min and std::max choose them (a NaN value is kept by the first and replaced
-  // by the range's low end in the second).
-  const Pair lows = {y_low, y_low};
-  const Pair highs = {y_high, y_high};
-  const auto edge_pair = [=](int k, double* at, double* value, int* row) {
-    const Pair ks = {static_cast<double>(k), static_cast<double>(k + 1)};
-    const Pair xs = x_low + width * ks / static_cast<double>(across);
-    const Pair values = ((curve.a * xs + curve.b) * xs + curve.c) * xs + curve.d;
-    const Pair below = highs < values ? highs : values;
-    const Pair within = lows < below ? below : lows;
-    const RowPair rows =
-        __builtin_convertvector((highs - within) / height * static_cast<double>(down), RowPair);
-    std::memcpy(at, &xs, sizeof xs);
-    std::memcpy(value, &values, sizeof values);
-    std::memcpy(row, &rows, sizeof rows);
-  };
+  const Frame frame{curve, x_low, width, y_low, y_high, height, across, down};
   // The turning points by x, each looked for only in the columns up to the one that holds it.
   struct Turning {
     double x, value;
@@ -95,12 +152,10 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   double left = curve(left_edge);
   int left_row = dot_row(left);
   for (int start = 0; start < across; start += BLOCK) {
-    // The right edges of columns start to start + count - 1, and of one more when count is odd.
+    // The right edges of columns start to start + count - 1, and of up to three more that no
+    // column takes, to fill the last group of lanes.
     const int count = std::min(BLOCK, across - start);
-    for (int pair = 0; 2 * pair < count; ++pair) {
-      edge_pair(start + 1 + 2 * pair, edges.x + 2 * pair, edges.value + 2 * pair,
-                edges.row + 2 * pair);
-    }
+    work_out_edges(frame, start + 1, count, edges);
     for (int k = 0; k < count; ++k) {
       const double right_edge = edges.x[k];
       const double right = edges.value[k];
