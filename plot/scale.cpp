@@ -2,8 +2,10 @@
 #include "plot/scale.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -187,6 +189,19 @@ std::optional<End> end_at(double k, int mantissa, int exponent, double bound, in
   return std::nullopt;
 }
 
+// A decade no higher than that of `value` (positive and finite), from its binary exponent alone:
+// value >= 2^e gives log10(value) >= e log10(2), and the product is nowhere within 10^-4 of a
+// whole number for the exponents of a double. It is the value's own decade or the one below, and
+// a search of steps that starts one decade low passes over that decade's steps, which all lie
+// below a tenth of the value: the search ends where it would have from the decade itself, at the
+// cost of three tests rather than a logarithm.
+double decade_at_most(double value) {
+  constexpr double LOG10_OF_2 = 0.30102999566398120;
+  const int biased = static_cast<int>(std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff;
+  const int exponent = biased == 0 ? std::numeric_limits<double>::min_exponent - 53 : biased - 1023;
+  return std::floor(exponent * LOG10_OF_2);
+}
+
 }  // namespace
 
 std::optional<Scale> rounded_scale(double low, double high) {
@@ -198,7 +213,7 @@ std::optional<Scale> rounded_scale(double low, double high) {
   // bound lies a decade or more below the target's own while the target is at least a 10^-14
   // part of the ends, as in nearly every picture, and its logarithm is then not needed.
   const double magnitude = std::max(std::abs(low), std::abs(high));
-  const double target_decade = std::floor(std::log10(target));
+  const double target_decade = decade_at_most(target);
   const double finest = std::max(
       {target_decade,
        target >= magnitude * 1e-14 ? target_decade : std::floor(std::log10(magnitude)) - 16,
