@@ -60,6 +60,16 @@ struct Hull {
 
 const Scale FALLBACK_SCALE{-1, 1, "-1", "1"};
 
+// The rounded range over [low, high], or the fallback where there is none: made in the scale
+// that the caller returns, with no copy on the way.
+Scale rounded_or_fallback(double low, double high) {
+  Scale scale;
+  if (!detail::rounded_scale(low, high, scale)) {
+    scale = FALLBACK_SCALE;
+  }
+  return scale;
+}
+
 // The curve's values over [low, high]: at its ends and at the turning points between them.
 Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double high) {
   Hull values;
@@ -129,7 +139,7 @@ Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
     low = centre - (high - low);
     high = centre + (centre - low);
   }
-  return detail::rounded_scale(low, high).value_or(FALLBACK_SCALE);
+  return rounded_or_fallback(low, high);
 }
 
 // The values at the points of the x range: 0 at the roots, the curve's at the others, with a
@@ -152,10 +162,10 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
     if (hull.empty() || hull.narrow()) {
       return FALLBACK_SCALE;
     }
-    return detail::rounded_scale(hull.low, hull.high).value_or(FALLBACK_SCALE);
+    return rounded_or_fallback(hull.low, hull.high);
   }
   const double margin = (hull.high - hull.low) / 10;
-  return detail::rounded_scale(hull.low - margin, hull.high + margin).value_or(FALLBACK_SCALE);
+  return rounded_or_fallback(hull.low - margin, hull.high + margin);
 }
 
 // The cell or dot that holds a value in `count` equal parts of a range, counted from its low

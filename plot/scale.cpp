@@ -91,7 +91,7 @@ class Label {
     }
   }
   bool fits() const { return size_ <= LABEL_ROOM; }
-  std::string text() const { return std::string(text_, size_); }
+  std::string_view text() const { return {text_, size_}; }
 
  private:
   char text_[LABEL_ROOM];
@@ -202,11 +202,21 @@ double decade_at_most(double value) {
   return std::floor(exponent * LOG10_OF_2);
 }
 
+// The range's ends and their texts, each text copied into the room its string already has: a
+// picture sets two ranges, whose short texts then take no string of their own on the way.
+void set(Scale& scale, const End& bottom, const End& top, const Label& low_text,
+         const Label& high_text) {
+  scale.low = bottom.value;
+  scale.high = top.value;
+  scale.low_text.assign(low_text.text());
+  scale.high_text.assign(high_text.text());
+}
+
 }  // namespace
 
-std::optional<Scale> rounded_scale(double low, double high) {
+bool rounded_scale(double low, double high, Scale& scale) {
   if (!(low < high) || !std::isfinite(high - low)) {
-    return std::nullopt;
+    return false;
   }
   const double target = (high - low) / 10;
   // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM. That
@@ -236,17 +246,27 @@ std::optional<Scale> rounded_scale(double low, double high) {
         const Label low_text = bottom->fixed();
         const Label high_text = top->fixed();
         if (low_text.fits() && high_text.fits()) {
-          return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+          set(scale, *bottom, *top, low_text, high_text);
+          return true;
         }
       }
       const Label low_text = bottom->scientific();
       const Label high_text = top->scientific();
       if (low_text.fits() && high_text.fits()) {
-        return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+        set(scale, *bottom, *top, low_text, high_text);
+        return true;
       }
     }
   }
-  return std::nullopt;
+  return false;
+}
+
+std::optional<Scale> rounded_scale(double low, double high) {
+  Scale scale;
+  if (!rounded_scale(low, high, scale)) {
+    return std::nullopt;
+  }
+  return scale;
 }
 
 }  // namespace cubic::plot::detail
