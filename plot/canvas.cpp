@@ -202,13 +202,6 @@ void Canvas::label(int row, std::string_view text) {
   std::memcpy(cell(0, row) - 1 - text.size(), text.data(), text.size());
 }
 
-std::size_t Canvas::frame_room(bool colour) const {
-  // With colour, at most one escape before each cell and the default colour behind the last.
-  const std::size_t escape = colour ? LONGEST_SGR : 0;
-  return (line_bytes() + static_cast<std::size_t>(columns_) * escape + escape) *
-         static_cast<std::size_t>(rows_);
-}
-
 std::size_t Canvas::room_for(int width, int rows, Style style) {
   // Every cell as long as a glyph can be, the margin's bytes included.
   const std::size_t escape = style.colour ? LONGEST_SGR : 0;

@@ -47,11 +47,10 @@ class Canvas {
   // A label in the margin of `row`, ending one space short of the cells; at most margin - 1 bytes.
   void label(int row, std::string_view text);
 
-  // Writes the frame's lines at `at`, at most frame_room(colour) bytes, and gives their end; a
-  // frame drawn at `at` itself stays as it is. With colour each run of curve or mark cells is set
-  // off by SGR escapes and each line ends in the default colour.
+  // Writes the frame's lines at `at`, at most room_for(margin + columns, rows, style) bytes, and
+  // gives their end; a frame drawn at `at` itself stays as it is. With colour each run of curve
+  // or mark cells is set off by SGR escapes and each line ends in the default colour.
   char* write_frame(char* at, bool colour) const;
-  std::size_t frame_room(bool colour) const;
   // The most that write_frame gives for any frame of `rows` lines `width` cells wide, margin
   // included.
   static std::size_t room_for(int width, int rows, Style style);
