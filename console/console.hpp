@@ -60,6 +60,26 @@ class Console {
     }
     end_item(column, separator);
   }
+  // Whole lines made in place: make(at) writes at most `room` bytes at `at`, ending the last line
+  // it writes, and gives how many. Made straight into the gathered output when the room fits in
+  // its block, so that a run that writes a picture for every equation copies none of them.
+  template <typename Make>
+  void write_lines_made(std::size_t room, Make make) {
+    std::size_t made = 0;
+    if (room <= detail::Output::MADE_ROOM) {
+      output_.put_made(room, [&](char* at) {
+        made = make(at);
+        return made;
+      });
+    } else {
+      std::string lines(room, '\0');
+      made = make(lines.data());
+      output_.put(std::string_view(lines.data(), made));
+    }
+    if (made > 0) {
+      column_ = 0;
+    }
+  }
   // A number as format_printed lays it out. The Real of the default mode is laid out in place in
   // the output block, with the one call of the formatter: a report writes one to three a pass.
   [[gnu::always_inline]] void write_number(const PrintedNumber& value, Separator separator) {

@@ -73,6 +73,8 @@ class Output {
       return count;
     });
   }
+  // The most room that put_made can give an item.
+  static constexpr std::size_t MADE_ROOM = 64 * 1024;
   // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
   // them belong to the item.
   template <typename Make>
@@ -96,7 +98,7 @@ class Output {
   }
 
  private:
-  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+  static constexpr std::size_t BLOCK_SIZE = MADE_ROOM;
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
   static constexpr std::size_t SHORT_TEXT = 64;    // the longest text copied by copy_short
 

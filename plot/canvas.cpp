@@ -80,50 +80,35 @@ void repeat(unsigned char* bytes, std::size_t size, std::size_t filled) {
   }
 }
 
-// A mark stays over the curve, and the curve hides an axis under it.
+// The curve comes before the marks, so that a cell holds braille (blank or with the dots of the
+// dot column beside) or an axis, which the curve hides: chosen without a branch, whose way would
+// change with every crossing of an axis.
 void add_braille_dots(unsigned char* glyph, std::uint8_t bits) {
-  if (glyph[1] == MARK_BLOCK) {
-    return;
-  }
-  if (glyph[1] == BOX_BLOCK) {
-    glyph[1] = BRAILLE_BLOCK;
-    glyph[2] = BLANK_LOW;
-  }
-  glyph[1] |= static_cast<unsigned char>(bits >> 6);
-  glyph[2] |= static_cast<unsigned char>(bits & 0x3f);
+  const bool axis = glyph[1] == BOX_BLOCK;
+  glyph[1] = static_cast<unsigned char>((axis ? BRAILLE_BLOCK : glyph[1]) | bits >> 6);
+  glyph[2] = static_cast<unsigned char>((axis ? BLANK_LOW : glyph[2]) | (bits & 0x3f));
 }
 
 constexpr std::uint8_t ascii_bits(unsigned char glyph) {
   return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
 }
 
-// The ASCII glyph of a cell with dots added, by the cell's glyph and the dots' bits: a mark stays
-// over the curve, and the curve hides an axis under it. A table, as it is looked up for most of
-// the cells of the curve.
-constexpr auto ASCII_WITH_DOTS = [] {
-  std::array<std::array<unsigned char, 4>, 256> next{};
-  for (std::size_t glyph = 0; glyph < next.size(); ++glyph) {
-    for (std::size_t bits = 0; bits < 4; ++bits) {
-      next[glyph][bits] =
-          glyph == 'o' ? 'o'
-                       : static_cast<unsigned char>(
-                             ASCII_DOTS[ascii_bits(static_cast<unsigned char>(glyph)) | bits]);
-    }
-  }
-  return next;
-}();
-
+// In ASCII a cell holds a single dot column, whose one run is all the curve there is in it: the
+// curve hides the axis under it and the marks come after it, so that the glyph is the run's own,
+// stored without a look at the cell.
 void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
-  glyph[0] = ASCII_WITH_DOTS[glyph[0]][bits];
+  glyph[0] = static_cast<unsigned char>(ASCII_DOTS[bits]);
 }
 
 // The runs of every dot column, made for each glyph set: a picture holds a run for each of its
 // dot columns, and this loop is most of the work of drawing one.
 template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
 void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
-              std::span<const Canvas::Run> runs, const std::array<Runs, 2>& table) {
-  for (std::size_t across = 0; across < runs.size(); ++across) {
-    const Canvas::Run run = runs[across];
+              std::size_t first, std::span<const Canvas::Run> runs,
+              const std::array<Runs, 2>& table) {
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Canvas::Run run = runs[k];
+    const std::size_t across = first + k;
     if (run.top > run.bottom) {
       continue;
     }
@@ -160,22 +145,31 @@ constexpr std::size_t LONGEST_SGR = 9;  // "\x1b[0;1;31m"
 
 }  // namespace
 
-void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_column) {
+void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_row, int axis_column,
+                   char* place) {
   columns_ = columns;
   rows_ = rows;
+  margin_ = static_cast<std::size_t>(margin);
   const bool in_braille = glyphs == Glyphs::Braille;
   cell_bytes_ = in_braille ? 3 : 1;
   across_shift_ = in_braille ? 1 : 0;
   down_shift_ = in_braille ? 2 : 1;
   const GlyphSet& set = in_braille ? BRAILLE_GLYPHS : ASCII_GLYPHS;
   const std::size_t row_bytes = static_cast<std::size_t>(columns) * cell_bytes_;
-  bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
-  // The first row with the y axis, copied into every row; then the x axis over its row.
-  std::memcpy(bytes_.data(), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
+  if (place != nullptr) {
+    frame_ = reinterpret_cast<unsigned char*>(place);
+  } else {
+    bytes_.resize(frame_bytes());
+    frame_ = bytes_.data();
+  }
+  // The first line with the y axis, copied into every line; then the x axis over its row.
+  std::memset(frame_, ' ', margin_);
+  std::memcpy(cell(0, 0), (in_braille ? BRAILLE_BLANK_ROW : ASCII_BLANK_ROW).data(), row_bytes);
+  cell(0, 0)[row_bytes] = '\n';
   if (axis_column >= 0) {
     std::memcpy(cell(axis_column, 0), set.down, cell_bytes_);
   }
-  repeat(bytes_.data(), bytes_.size(), row_bytes);
+  repeat(frame_, frame_bytes(), line_bytes());
   if (axis_row >= 0) {
     std::memcpy(cell(0, axis_row), (in_braille ? BRAILLE_AXIS_ROW : ASCII_AXIS_ROW).data(),
                 row_bytes);
@@ -185,12 +179,12 @@ void Canvas::reset(int columns, int rows, Glyphs glyphs, int axis_row, int axis_
   }
 }
 
-void Canvas::curve(std::span<const Run> runs) {
-  const std::size_t row_bytes = static_cast<std::size_t>(columns_) * cell_bytes_;
+void Canvas::curve(int first, std::span<const Run> runs) {
+  const auto column = static_cast<std::size_t>(first);
   if (braille()) {
-    add_runs<2, 4, add_braille_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[1]);
+    add_runs<2, 4, add_braille_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[1]);
   } else {
-    add_runs<1, 2, add_ascii_dots>(bytes_.data(), cell_bytes_, row_bytes, runs, RUNS[0]);
+    add_runs<1, 2, add_ascii_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[0]);
   }
 }
 
@@ -204,23 +198,36 @@ void Canvas::mark(int column, int row) {
   }
 }
 
-std::size_t Canvas::row_room(bool colour) const {
-  // With colour, at most one escape before each cell and the default colour behind the last.
-  const std::size_t escape = colour ? LONGEST_SGR : 0;
-  return static_cast<std::size_t>(columns_) * (cell_bytes_ + escape) + escape;
+void Canvas::label(int row, std::string_view text) {
+  std::memcpy(cell(0, row) - 1 - text.size(), text.data(), text.size());
 }
 
-char* Canvas::write_row(char* at, int row, bool colour) const {
-  const auto* glyphs = reinterpret_cast<const char*>(cell(0, row));
+std::size_t Canvas::room_for(int width, int rows, Style style) {
+  // Every cell as long as a glyph can be, the margin's bytes included.
+  const std::size_t escape = style.colour ? LONGEST_SGR : 0;
+  const std::size_t cell = (style.glyphs == Glyphs::Braille ? 3 : 1) + escape;
+  return (static_cast<std::size_t>(width) * cell + escape + 1) * static_cast<std::size_t>(rows);
+}
+
+char* Canvas::write_frame(char* at, bool colour) const {
   if (!colour) {
-    const std::size_t size = static_cast<std::size_t>(columns_) * cell_bytes_;
-    std::memcpy(at, glyphs, size);
-    return at + size;
+    if (at != reinterpret_cast<const char*>(frame_)) {
+      std::memcpy(at, frame_, frame_bytes());
+    }
+    return at + frame_bytes();
   }
+  for (int row = 0; row < rows_; ++row) {
+    at = write_row(at, row);
+  }
+  return at;
+}
+
+char* Canvas::write_row(char* at, int row) const {
   const auto put = [&at](std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     at += bytes.size();
   };
+  put(std::string_view(reinterpret_cast<const char*>(cell(0, row)) - margin_, margin_));
   Ink current = Ink::Plain;
   for (int column = 0; column < columns_; ++column) {
     const unsigned char* glyph = cell(column, row);
@@ -239,6 +246,7 @@ char* Canvas::write_row(char* at, int row, bool colour) const {
   if (current != Ink::Plain) {
     put(sgr(Ink::Plain));
   }
+  *at++ = '\n';
   return at;
 }
 

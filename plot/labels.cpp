@@ -21,6 +21,12 @@ bool LabelLine::place(int start, std::string_view label) {
 
 bool LabelLine::shows(std::string_view label, int column) const {
   const std::string_view line = text();
+  // A blank column holds no label without a space of its own: the common case, told without a
+  // search of the line.
+  if (column >= 0 && column < width() && line[static_cast<std::size_t>(column)] == ' ' &&
+      std::none_of(label.begin(), label.end(), [](char byte) { return byte == ' '; })) {
+    return false;
+  }
   for (std::size_t at = line.find(label); at != std::string::npos; at = line.find(label, at + 1)) {
     const std::size_t end = at + label.size();
     const bool whole = (at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ');

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "plot/canvas.hpp"
+#include "plot/curve.hpp"
 #include "plot/labels.hpp"
 #include "plot/scale.hpp"
 
@@ -18,24 +19,13 @@ namespace cubic::plot {
 namespace {
 
 using detail::Canvas;
+using detail::Cubic;
+using detail::draw_curve;
 using detail::LabelLine;
 using detail::place_root_label;
 using detail::printable_label;
 using detail::Scale;
-
-struct Cubic {
-  double a, b, c, d;
-  double operator()(double x) const { return ((a * x + b) * x + c) * x + d; }
-};
-
-// Where the curve's shape is decided: the inflection and the roots of the derivative
-// 3a x^2 + 2b x + c (two turning points, or the inflection again when it is stationary).
-struct ShapePoints {
-  double inflection;
-  std::array<double, 2> turning{};  // the first `count` of them
-  std::size_t count = 0;
-  std::span<const double> stationary() const { return std::span(turning).first(count); }
-};
+using detail::ShapePoints;
 
 ShapePoints shape_points(const Cubic& p) {
   ShapePoints points{-p.b / (3 * p.a)};
@@ -69,6 +59,16 @@ struct Hull {
 };
 
 const Scale FALLBACK_SCALE{-1, 1, "-1", "1"};
+
+// The rounded range over [low, high], or the fallback where there is none: made in the scale
+// that the caller returns, with no copy on the way.
+Scale rounded_or_fallback(double low, double high) {
+  Scale scale;
+  if (!detail::rounded_scale(low, high, scale)) {
+    scale = FALLBACK_SCALE;
+  }
+  return scale;
+}
 
 // The curve's values over [low, high]: at its ends and at the turning points between them.
 Hull values_over(const Cubic& p, const ShapePoints& shape, double low, double high) {
@@ -139,7 +139,7 @@ Scale x_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
     low = centre - (high - low);
     high = centre + (centre - low);
   }
-  return detail::rounded_scale(low, high).value_or(FALLBACK_SCALE);
+  return rounded_or_fallback(low, high);
 }
 
 // The values at the points of the x range: 0 at the roots, the curve's at the others, with a
@@ -162,10 +162,10 @@ Scale y_scale(const Cubic& p, const ShapePoints& shape, std::span<const Mark> ro
     if (hull.empty() || hull.narrow()) {
       return FALLBACK_SCALE;
     }
-    return detail::rounded_scale(hull.low, hull.high).value_or(FALLBACK_SCALE);
+    return rounded_or_fallback(hull.low, hull.high);
   }
   const double margin = (hull.high - hull.low) / 10;
-  return detail::rounded_scale(hull.low - margin, hull.high + margin).value_or(FALLBACK_SCALE);
+  return rounded_or_fallback(hull.low - margin, hull.high + margin);
 }
 
 // The cell or dot that holds a value in `count` equal parts of a range, counted from its low
@@ -184,98 +184,33 @@ int part_of(double value, const Scale& scale, int count, bool down) {
   return part_of(value, scale.low, scale.high, count, down);
 }
 
+bool drawn_size(Size size) {
+  return size.columns >= MINIMUM_SIZE.columns && size.rows >= MINIMUM_SIZE.rows &&
+         size.columns <= MAXIMUM_SIZE.columns && size.rows <= MAXIMUM_SIZE.rows;
+}
+
 bool within(double value, const Scale& scale) {
   return value >= scale.low && value <= scale.high;
 }
 
-// The dots of the curve: in each dot column, every dot row that the curve passes over that
-// column's x interval, its values there lying between those at the column's edges and at any
-// turning point inside it. Values beyond the y range are left out.
-void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const Scale& x,
-                const Scale& y) {
-  // Everything the loop reads is a local copy: the canvas's stores of bytes could otherwise
-  // change any object in memory for all the compiler knows, so each would be loaded again after
-  // every dot.
-  const Cubic curve = p;
-  const int across = canvas.columns() * canvas.dots_across();
-  const int down = canvas.rows() * canvas.dots_down();
-  const double x_low = x.low;
-  const double width = x.high - x.low;
-  const double y_low = y.low;
-  const double y_high = y.high;
-  const auto edge = [=](int k) { return x_low + width * k / across; };
-  // The dot row of a value, those beyond the range at its ends. It never rises as the value
-  // falls, so the rows of a column's highest and lowest values are the least and greatest of
-  // their rows, and each edge's row serves the columns on both sides of it.
-  // Within the range the quotient lies in [0, down], so that part_of's tests come down to one
-  // least, without a branch for the loop to mispredict; a NaN, whose row no run takes, counts as
-  // the range's low end.
-  const double height = y_high - y_low;
-  const auto dot_row = [=](double value) {
-    const double within = std::max(y_low, std::min(value, y_high));
-    return std::min(static_cast<int>((y_high - within) / height * down), down - 1);
-  };
-  // The turning points by x, each looked for only in the columns up to the one that holds it.
-  struct Turning {
-    double x, value;
-    int row;
-  };
-  std::array<Turning, 2> turning{};
-  std::size_t turnings = 0;
-  for (const double point : shape.stationary()) {
-    const double value = curve(point);
-    if (!std::isnan(value)) {  // a point or value lost to overflow widens no column
-      turning[turnings++] = {point, value, dot_row(value)};
-    }
-  }
-  if (turnings == 2 && turning[1].x < turning[0].x) {
-    std::swap(turning[0], turning[1]);
-  }
-  // On the stack (at most 16 KB), so that no picture needs the heap for them.
-  std::array<Canvas::Run, 2 * MAXIMUM_SIZE.columns> room;
-  const std::span<Canvas::Run> runs(room.data(), static_cast<std::size_t>(across));
-  std::size_t next = 0;
-  double left_edge = edge(0);
-  double left = curve(left_edge);
-  int left_row = dot_row(left);
-  for (int k = 0; k < across; ++k) {
-    const double right_edge = edge(k + 1);
-    const double right = curve(right_edge);
-    const int right_row = dot_row(right);
-    double low = std::min(left, right);
-    double high = std::max(left, right);
-    int top = std::min(left_row, right_row);
-    int bottom = std::max(left_row, right_row);
-    // A point short of the right edge lies in this column or in none further right.
-    for (; next < turnings && turning[next].x < right_edge; ++next) {
-      if (turning[next].x > left_edge) {
-        low = std::min(low, turning[next].value);
-        high = std::max(high, turning[next].value);
-        top = std::min(top, turning[next].row);
-        bottom = std::max(bottom, turning[next].row);
-      }
-    }
-    const bool defined = !std::isnan(left) && !std::isnan(right);
-    left = right;
-    left_edge = right_edge;
-    left_row = right_row;
-    runs[static_cast<std::size_t>(k)] =
-        defined && high >= y_low && low <= y_high ? Canvas::Run{top, bottom} : Canvas::Run{0, -1};
-  }
-  canvas.curve(runs);
-}
-
 }  // namespace
 
-void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
-          Style style, std::string& out) {
-  out.clear();
+std::size_t picture_room(Size size, Style style) {
+  if (!drawn_size(size)) {
+    return 0;
+  }
+  // The frame with its gutter, then the two lines of labels.
+  return Canvas::room_for(size.columns, size.rows - 2, style) +
+         2 * (static_cast<std::size_t>(size.columns) + 1);
+}
+
+char* draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+           Style style, char* at) {
   const Cubic p{coefficients[0], coefficients[1], coefficients[2], coefficients[3]};
   if (!std::all_of(coefficients.begin(), coefficients.end(),
                    [](double value) { return std::isfinite(value); }) ||
-      p.a == 0 || size.columns < MINIMUM_SIZE.columns || size.rows < MINIMUM_SIZE.rows ||
-      size.columns > MAXIMUM_SIZE.columns || size.rows > MAXIMUM_SIZE.rows) {
-    return;
+      p.a == 0 || !drawn_size(size)) {
+    return at;
   }
   const ShapePoints shape = shape_points(p);
   const Scale x = x_scale(p, shape, roots);
@@ -287,10 +222,17 @@ void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots
   const int gutter_width = static_cast<int>(std::max(y.high_text.size(), y.low_text.size())) + 1;
   const int columns = size.columns - gutter_width;
 
-  // A picture is drawn for every equation of a run: the frame's room is kept for the next one.
+  // A picture is drawn for every equation of a run: without colour its frame is drawn where its
+  // text goes, with colour in the canvas's room, kept for the next one.
   thread_local Canvas canvas;
-  canvas.reset(columns, rows, style.glyphs, axis_row,
-               within(0, x) ? part_of(0, x, columns, false) : -1);
+  canvas.reset(columns, rows, gutter_width, style.glyphs, axis_row,
+               within(0, x) ? part_of(0, x, columns, false) : -1, style.colour ? nullptr : at);
+  // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
+  if (axis_row > 0 && axis_row < rows - 1) {
+    canvas.label(axis_row, "0");
+  }
+  canvas.label(0, y.high_text);
+  canvas.label(rows - 1, y.low_text);
   draw_curve(canvas, p, shape, x, y);
 
   LabelLine lines[2] = {LabelLine(size.columns), LabelLine(size.columns)};
@@ -309,37 +251,24 @@ void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots
     place_root_label(lines, gutter_width + column, printable_label(root.label));
   }
 
-  // Room for the longest lines, filled in place and cut to what they took.
-  const std::size_t line_room =
-      static_cast<std::size_t>(gutter_width) + canvas.row_room(style.colour) + 1;
-  out.resize(line_room * static_cast<std::size_t>(rows) +
-             2 * (static_cast<std::size_t>(size.columns) + 1));
-  char* at = out.data();
+  at = canvas.write_frame(at, style.colour);
   const auto put = [&at](std::string_view bytes) {
     std::memcpy(at, bytes.data(), bytes.size());
     at += bytes.size();
   };
-  const std::string_view high = y.high_text;
-  const std::string_view low = y.low_text;
-  for (int row = 0; row < rows; ++row) {
-    // The gutter: the y range's ends beside the top and bottom rows, 0 beside the x axis between.
-    const std::string_view label = row == 0          ? high
-                                   : row == rows - 1 ? low
-                                   : row == axis_row ? "0"
-                                                     : "";
-    const std::size_t pad = static_cast<std::size_t>(gutter_width - 1) - label.size();
-    std::memset(at, ' ', pad);
-    at += pad;
-    put(label);
-    *at++ = ' ';
-    at = canvas.write_row(at, row, style.colour);
-    *at++ = '\n';
-  }
   for (const LabelLine& line : lines) {
     put(line.text());
     *at++ = '\n';
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  return at;
+}
+
+void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+          Style style, std::string& out) {
+  // Room for the longest lines, filled in place and cut to what they took.
+  out.resize(picture_room(size, style));
+  out.resize(
+      static_cast<std::size_t>(draw(coefficients, roots, size, style, out.data()) - out.data()));
 }
 
 std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,

@@ -50,6 +50,13 @@ std::string draw(const std::array<double, 4>& coefficients, std::span<const Mark
 // picture for every equation.
 void draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
           Style style, std::string& out);
+// The same picture written at `at`, where picture_room(size, style) bytes are free; gives its end
+// (`at` itself when nothing is drawn). A picture without colour is drawn there in place, so that
+// a run that writes its output from a block of its own draws each one straight into it.
+char* draw(const std::array<double, 4>& coefficients, std::span<const Mark> roots, Size size,
+           Style style, char* at);
+// The most bytes that a picture of `size` in `style` takes: 0 for a size that draws nothing.
+std::size_t picture_room(Size size, Style style);
 
 // The size in "COLUMNSxROWS" (decimal digits each, as in --plot=72x18), or nothing when the text
 // is not such a size or lies outside MINIMUM_SIZE to MAXIMUM_SIZE.

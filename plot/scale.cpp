@@ -2,8 +2,10 @@
 #include "plot/scale.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -89,7 +91,7 @@ class Label {
     }
   }
   bool fits() const { return size_ <= LABEL_ROOM; }
-  std::string text() const { return std::string(text_, size_); }
+  std::string_view text() const { return {text_, size_}; }
 
  private:
   char text_[LABEL_ROOM];
@@ -187,18 +189,41 @@ std::optional<End> end_at(double k, int mantissa, int exponent, double bound, in
   return std::nullopt;
 }
 
+// A decade no higher than that of `value` (positive and finite), from its binary exponent alone:
+// value >= 2^e gives log10(value) >= e log10(2), and the product is nowhere within 10^-4 of a
+// whole number for the exponents of a double. It is the value's own decade or the one below, and
+// a search of steps that starts one decade low passes over that decade's steps, which all lie
+// below a tenth of the value: the search ends where it would have from the decade itself, at the
+// cost of three tests rather than a logarithm.
+double decade_at_most(double value) {
+  constexpr double LOG10_OF_2 = 0.30102999566398120;
+  const int biased = static_cast<int>(std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff;
+  const int exponent = biased == 0 ? std::numeric_limits<double>::min_exponent - 53 : biased - 1023;
+  return std::floor(exponent * LOG10_OF_2);
+}
+
+// The range's ends and their texts, each text copied into the room its string already has: a
+// picture sets two ranges, whose short texts then take no string of their own on the way.
+void set(Scale& scale, const End& bottom, const End& top, const Label& low_text,
+         const Label& high_text) {
+  scale.low = bottom.value;
+  scale.high = top.value;
+  scale.low_text.assign(low_text.text());
+  scale.high_text.assign(high_text.text());
+}
+
 }  // namespace
 
-std::optional<Scale> rounded_scale(double low, double high) {
+bool rounded_scale(double low, double high, Scale& scale) {
   if (!(low < high) || !std::isfinite(high - low)) {
-    return std::nullopt;
+    return false;
   }
   const double target = (high - low) / 10;
   // Steps finer than a 10^-15 part of the ends would need texts far beyond LABEL_ROOM. That
   // bound lies a decade or more below the target's own while the target is at least a 10^-14
   // part of the ends, as in nearly every picture, and its logarithm is then not needed.
   const double magnitude = std::max(std::abs(low), std::abs(high));
-  const double target_decade = std::floor(std::log10(target));
+  const double target_decade = decade_at_most(target);
   const double finest = std::max(
       {target_decade,
        target >= magnitude * 1e-14 ? target_decade : std::floor(std::log10(magnitude)) - 16,
@@ -221,17 +246,27 @@ std::optional<Scale> rounded_scale(double low, double high) {
         const Label low_text = bottom->fixed();
         const Label high_text = top->fixed();
         if (low_text.fits() && high_text.fits()) {
-          return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+          set(scale, *bottom, *top, low_text, high_text);
+          return true;
         }
       }
       const Label low_text = bottom->scientific();
       const Label high_text = top->scientific();
       if (low_text.fits() && high_text.fits()) {
-        return Scale{bottom->value, top->value, low_text.text(), high_text.text()};
+        set(scale, *bottom, *top, low_text, high_text);
+        return true;
       }
     }
   }
-  return std::nullopt;
+  return false;
+}
+
+std::optional<Scale> rounded_scale(double low, double high) {
+  Scale scale;
+  if (!rounded_scale(low, high, scale)) {
+    return std::nullopt;
+  }
+  return scale;
 }
 
 }  // namespace cubic::plot::detail

@@ -22,5 +22,8 @@ struct Scale {
 // LABEL_ROOM: both in fixed notation (0.0002, -1500) below 10^7, else both in scientific notation
 // (2e-04, 1.5e+09). Nothing when low < high fails or no such range is finite.
 std::optional<Scale> rounded_scale(double low, double high);
+// The same range set in `scale`, reusing the room of its texts; false, leaving `scale` as it was,
+// when there is none.
+bool rounded_scale(double low, double high, Scale& scale);
 
 }  // namespace cubic::plot::detail

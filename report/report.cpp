@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace cubic {
 
@@ -70,18 +71,31 @@ std::size_t marks_of(const Answer& answer, std::array<plot::Mark, 3>& marks) {
                                                                                 : 1;
   std::size_t count = 0;
   for (std::size_t k = 0; k < real_roots; ++k) {
-    std::string text = format_printed(answer.values[k]);
+    // The printed text made where it is read, as the report made it: a picture marks up to three
+    // roots, so that a string for each would be most of the cost of its labels.
+    const PrintedNumber& value = answer.values[k];
+    char room[detail::NUMBER_TEXT_ROOM];
+    std::string long_text;
+    std::string_view text;
+    if (value.is_short()) {
+      text = std::string_view(room, detail::format_short(value, room));
+    } else {
+      long_text = format_printed(value);
+      text = long_text;
+    }
     if (text[0] == ' ') {
-      text.erase(0, 1);
+      text.remove_prefix(1);
     }
     // The double nearest to the printed value, as from_chars gives it at a fraction of strtod's
     // cost; strtod (which rounds alike) for a value beyond a double's range.
     double x = 0;
     if (std::from_chars(text.data(), text.data() + text.size(), x).ec != std::errc()) {
-      x = std::strtod(text.c_str(), nullptr);
+      x = std::strtod(std::string(text).c_str(), nullptr);
     }
     if (std::isfinite(x)) {
-      marks[count++] = {x, std::move(text)};
+      marks[count].x = x;
+      marks[count].label.assign(text);
+      ++count;
     }
   }
   return count;
@@ -102,13 +116,11 @@ void write_plot(Console& console, const std::array<double, 4>& coefficients, con
                 plot::Size size, plot::Style style) {
   std::array<plot::Mark, 3> marks;
   const std::size_t count = marks_of(answer, marks);
-  // The picture's lines as one item: the bytes are the same, in one copy rather than one a line.
-  // Its room is kept for the picture of the next equation.
-  thread_local std::string picture;
-  plot::draw(coefficients, std::span(marks).first(count), size, style, picture);
-  if (!picture.empty()) {
-    console.write_text(std::string_view(picture).substr(0, picture.size() - 1), Separator::EndLine);
-  }
+  // The picture drawn straight into the console's output, where it fits there.
+  const auto roots = std::span(marks).first(count);
+  console.write_lines_made(plot::picture_room(size, style), [&](char* at) {
+    return static_cast<std::size_t>(plot::draw(coefficients, roots, size, style, at) - at);
+  });
 }
 
 }  // namespace cubic

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <ostream>
@@ -602,6 +603,52 @@ TEST(CommandLine, PlotStandsBelowEachReportInTheLocalesGlyphs) {
     EXPECT_EQ(ran.output, c.output);
     EXPECT_EQ(ran.errors, "");
     EXPECT_EQ(ran.status, 0);
+  }
+}
+
+// A run's pictures are drawn into its gathered output, many to a block of it, and one larger than
+// a block on its own: either way, with refusals on standard error between them, the output is
+// that of each equation answered alone, in turn, in either glyph set and at either size.
+TEST(CommandLine, PicturesOfARunAreThoseOfEachEquationAnsweredAlone) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 90; ++k) {
+    lines.push_back(k % 30 == 7   ? "0,1,2,3"
+                    : k % 30 == 8 ? "x"
+                                  : std::to_string(k % 5 + 1) + "," + std::to_string(k - 45) + "," +
+                                        std::to_string(k % 7 - 3) + ".5,-" + std::to_string(k * k));
+  }
+  struct Case {
+    const char* locale;
+    const char* size;
+    std::size_t equations;  // the first ones of `lines`
+  };
+  // 90 pictures of 72x18 fill several blocks; one of 1000x1000 alone is larger than one.
+  const Case cases[] = {{"C", "--plot=72x18", 90},
+                        {"C.UTF-8", "--plot=72x18", 90},
+                        {"C", "--plot=1000x1000", 3},
+                        {"C.UTF-8", "--plot=1000x1000", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.size);
+    testing::PipedRun how;
+    how.wrapper = {"env", "-u", "NO_COLOR", std::string("LC_ALL=") + c.locale};
+    std::string input;
+    std::string output;
+    std::string errors;
+    int status = 0;
+    for (std::size_t k = 0; k < c.equations; ++k) {
+      input += lines[k] + "\n";
+      how.arguments = {c.size, lines[k]};
+      const testing::Finished alone = testing::run_piped("", how);
+      output += alone.output;
+      errors += alone.errors;
+      status = std::max(status, alone.status);
+    }
+    how.arguments = {c.size, "-"};
+    const testing::Finished ran = testing::run_piped(input, how);
+    EXPECT_EQ(ran.output, output);
+    EXPECT_EQ(ran.errors, errors);
+    EXPECT_EQ(ran.status, status);
+    EXPECT_NE(output.find(c.locale[1] == '.' ? "\u25cf" : "o"), std::string::npos);
   }
 }
 
