@@ -77,6 +77,16 @@ class Console {
     end_item(column + length, separator);
   }
 
+  // A whole line made in place in the gathered output, for a writer that puts one together of
+  // many pieces: `make(at)` writes at most `room` bytes (at most MADE_LINE_ROOM) at `at` and gives
+  // how many of them belong to the line; its line end follows.
+  static constexpr std::size_t MADE_LINE_ROOM = detail::Output::BLOCK_SIZE;
+  template <typename Make>
+  [[gnu::always_inline]] void write_line_made(std::size_t room, Make make) {
+    output_.put_made(room, make);
+    end_item(0, Separator::EndLine);
+  }
+
   // Writes the prompt and takes lines until one holds exactly one number for each of `numbers`,
   // each given as typed as well as its value; the decimals' digits stay valid until the next line
   // is read. Each refused line is answered with a short line that names the problem and the

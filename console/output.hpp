@@ -14,6 +14,9 @@ class ScreenLine;
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
  public:
+  // The gathered bytes' room, and so the most an item made in place may take.
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
   // Writes to the screen's descriptor and tells the screen what reached it.
   explicit Output(ScreenLine& screen);
 
@@ -44,8 +47,8 @@ class Output {
       return count;
     });
   }
-  // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
-  // them belong to the item.
+  // An item made in place: `make(at)` writes at most `room` bytes (at most BLOCK_SIZE) at `at` and
+  // gives how many of them belong to the item.
   template <typename Make>
   [[gnu::always_inline]] void put_made(std::size_t room, Make make) {
     settle();
@@ -67,7 +70,6 @@ class Output {
   }
 
  private:
-  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
 
   // Stores the counted line ends behind the gathered bytes.
