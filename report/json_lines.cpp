@@ -346,7 +346,7 @@ void JsonLines::write_line(std::size_t room, Write write) {
 char* JsonLines::put_start(char* at, long line, std::string_view input) {
   at = put(at, "{\"line\":");
   const unsigned last = line_size_ == 0 ? 0 : line_word_ >> (8 * (line_size_ - 1)) & 0xFF;
-  if (line == line_ + 1 && line_size_ != 0 && last != '9') {
+  if (line > 0 && line - 1 == line_ && line_size_ != 0 && last != '9') {
     line_word_ += std::uint64_t{1} << (8 * (line_size_ - 1));
   } else if (line > 0 && line < 100000000) {
     std::uint64_t word = 0;
