@@ -266,7 +266,8 @@ struct ValueText {
 // The first place of a value as a JSON string, the pair's conjugate part with the opposite sign.
 // The sign is stored in any case, in front of the text or under the quote, as the signs of the
 // roots come at random.
-char* put_value(char* at, const PrintedNumber& value, bool negated, ValueText& laid_out) {
+[[gnu::always_inline]] inline char* put_value(char* at, const PrintedNumber& value, bool negated,
+                                              ValueText& laid_out) {
   laid_out.negative = is_negative(value);
   const bool negative = laid_out.negative != (negated && !is_zero(value));
   char* const text = at + (negative ? 1 : 0);
@@ -343,7 +344,9 @@ void JsonLines::write_line(std::size_t room, Write write) {
                       Separator::EndLine);
 }
 
-char* JsonLines::put_start(char* at, long line, std::string_view input) {
+// Inlined in both writers: a call of its own would cost more than its few steps.
+[[gnu::always_inline]] inline char* JsonLines::put_start(char* at, long line,
+                                                         std::string_view input) {
   at = put(at, "{\"line\":");
   const unsigned last = line_size_ == 0 ? 0 : line_word_ >> (8 * (line_size_ - 1)) & 0xFF;
   if (line > 0 && line - 1 == line_ && line_size_ != 0 && last != '9') {
@@ -389,8 +392,8 @@ void JsonLines::write_answer(long line, std::string_view input, bool exact, cons
   std::array<Root, 3> roots{};
   const std::size_t count = ordered_roots(answer, roots);
   std::size_t room = PIECES_ROOM + input_room(input);
-  for (std::size_t k = 0; k < count; ++k) {
-    room += value_room(*roots[k].re) + (roots[k].im != nullptr ? value_room(*roots[k].im) : 0);
+  for (const PrintedNumber& value : answer.values) {
+    room += 2 * value_room(value);  // in two roots at most
   }
   write_line(room, [&](char* at) {
     at = put_start(at, line, input);
