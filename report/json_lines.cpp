@@ -400,24 +400,32 @@ void JsonLines::write_answer(long line, std::string_view input, bool exact, cons
     at = exact ? put(at, ",\"exact\":true,\"digits\":") : put(at, ",\"exact\":false,\"digits\":");
     at = put_number(at, answer.digits);
     at = put_pattern(at, answer.pattern);
-    std::array<ValueText, 3> laid_out;
-    const auto place = [&](char* where, const PrintedNumber* value, bool negated) {
-      ValueText& text = laid_out[static_cast<std::size_t>(value - answer.values.data())];
-      return text.digits == nullptr ? put_value(where, *value, negated, text)
-                                    : put_value_again(where, text, negated);
-    };
+    // A real root's value stands once; the pair's parts stand in its two roots, the first of
+    // which lays them out.
+    ValueText real_text;
+    ValueText pair_re;
+    ValueText pair_im;
+    bool pair_laid_out = false;
     for (std::size_t k = 0; k < count; ++k) {
       if (k > 0) {
         *at++ = ',';
       }
-      at = place(put(at, "{\"re\":"), roots[k].re, false);
-      if (roots[k].im == nullptr) {
+      at = put(at, "{\"re\":");
+      const Root& root = roots[k];
+      if (root.im == nullptr) {
+        at = put_value(at, *root.re, false, real_text);
         at = put(at, ",\"im\":\"0\",\"multiplicity\":");
+      } else if (!pair_laid_out) {
+        at = put_value(at, *root.re, false, pair_re);
+        at = put_value(put(at, ",\"im\":"), *root.im, root.negative_im, pair_im);
+        at = put(at, ",\"multiplicity\":");
+        pair_laid_out = true;
       } else {
-        at = place(put(at, ",\"im\":"), roots[k].im, roots[k].negative_im);
+        at = put_value_again(at, pair_re, false);
+        at = put_value_again(put(at, ",\"im\":"), pair_im, root.negative_im);
         at = put(at, ",\"multiplicity\":");
       }
-      *at++ = static_cast<char>('0' + roots[k].multiplicity);
+      *at++ = static_cast<char>('0' + root.multiplicity);
       *at++ = '}';
     }
     return put(at, "]}");
