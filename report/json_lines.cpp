@@ -143,11 +143,11 @@ std::size_t copy_eight(const char* from, char* to) {
 
 // The same for sixteen bytes, in the compiler's vector type, which each of the program's
 // machines holds in one register: its tests are one instruction each, for sixteen bytes at once.
-std::size_t copy_sixteen(const char* from, char* to) {
+// First how many come before the first that is escaped (16 when none is).
+[[gnu::always_inline]] inline std::size_t plain_of_sixteen(const char* from) {
   using Bytes = signed char __attribute__((vector_size(16)));
   Bytes bytes;
   std::memcpy(&bytes, from, sizeof bytes);
-  std::memcpy(to, &bytes, sizeof bytes);
   // As signed bytes, those from 0x80 on are below 0x20 too.
   const Bytes escaped = (bytes < 0x20) | (bytes == 0x7F) | (bytes == '"') | (bytes == '\\');
   char marks[sizeof escaped];
@@ -161,6 +161,11 @@ std::size_t copy_sixteen(const char* from, char* to) {
                     : 8 + static_cast<std::size_t>(std::countr_zero(second)) / 8;
 }
 
+std::size_t copy_sixteen(const char* from, char* to) {
+  std::memcpy(to, from, 16);
+  return plain_of_sixteen(from);
+}
+
 // Writes `text` as a JSON string, quotes included: printable ASCII as it is but for the quote
 // and the backslash, the five controls that have one as \t and the like, each other character as
 // \uXXXX (a surrogate pair beyond U+FFFF), and each byte that belongs to no well-formed UTF-8
@@ -170,6 +175,15 @@ char* put_string(char* at, std::string_view text) {
   *at++ = '"';
   const char* from = text.data();
   const char* const end = from + text.size();
+  // Most lines: sixteen to thirty-two bytes, none of them escaped, in two copies that overlap.
+  if (text.size() >= 16 && text.size() <= 32 && plain_of_sixteen(from) == 16 &&
+      plain_of_sixteen(end - 16) == 16) {
+    std::memcpy(at, from, 16);
+    std::memcpy(at + text.size() - 16, end - 16, 16);
+    at += text.size();
+    *at++ = '"';
+    return at;
+  }
   const char* copied = from;  // from here to `from` the bytes went out as they are
   while (from != end) {
     const auto left = static_cast<std::size_t>(end - from);
