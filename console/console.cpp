@@ -138,6 +138,14 @@ void Console::write_printed(const PrintedNumber& value, Separator separator) {
   end_item(column + length, separator);
 }
 
+char* Console::large_room(std::size_t room) {
+  if (room > large_size_) {
+    large_ = std::make_unique<char[]>(room);
+    large_size_ = room;
+  }
+  return large_.get();
+}
+
 void Console::flush() {
   output_.flush();
 }

@@ -62,19 +62,20 @@ class Console {
   }
   // Whole lines made in place: make(at) writes at most `room` bytes at `at`, ending the last line
   // it writes, and gives how many. Made straight into the gathered output when the room fits in
-  // its block, so that a run that writes a picture for every equation copies none of them.
+  // its block, so that a run that writes a picture or a JSON line for every equation copies none
+  // of them; a larger room is made in a buffer kept for the next.
   template <typename Make>
-  void write_lines_made(std::size_t room, Make make) {
+  [[gnu::always_inline]] void write_lines_made(std::size_t room, Make make) {
     std::size_t made = 0;
-    if (room <= detail::Output::MADE_ROOM) {
+    if (room <= detail::Output::BLOCK_SIZE) [[likely]] {
       output_.put_made(room, [&](char* at) {
         made = make(at);
         return made;
       });
     } else {
-      std::string lines(room, '\0');
-      made = make(lines.data());
-      output_.put(std::string_view(lines.data(), made));
+      char* const at = large_room(room);
+      made = make(at);
+      output_.put(std::string_view(at, made));
     }
     if (made > 0) {
       column_ = 0;
@@ -144,6 +145,7 @@ class Console {
   void skip_after_key();
   void echo_line(std::string_view line);
   void write_printed(const PrintedNumber& value, Separator separator);
+  char* large_room(std::size_t room);
   void apply_separator(Separator separator) { end_item(column_, separator); }
   // Applies the separator behind an item that ends at `column`.
   [[gnu::always_inline]] void end_item(std::size_t column, Separator separator) {
@@ -172,10 +174,12 @@ class Console {
   detail::Input input_;
   std::unique_ptr<detail::LineEditor> editor_;  // only when input and output are a terminal
   detail::KeyDecoder keys_;                     // the keys at the question, from a terminal
-  std::size_t column_ = 0;      // output position within the current line, counted from 0
-  bool key_line_open_ = false;  // a key was taken from a line whose rest is still unread
-  int answer_key_ = -1;         // the last key read at the question
-  std::string line_;            // the coefficient line, its room kept from one line to the next
+  std::size_t column_ = 0;         // output position within the current line, counted from 0
+  bool key_line_open_ = false;     // a key was taken from a line whose rest is still unread
+  int answer_key_ = -1;            // the last key read at the question
+  std::string line_;               // the coefficient line, its room kept from one line to the next
+  std::unique_ptr<char[]> large_;  // lines made beyond the output's block, kept for the next ones
+  std::size_t large_size_ = 0;
 };
 
 // Ends the program for want of memory, as the console's own allocations do: the output gathered

@@ -38,6 +38,9 @@ class ScreenLine;
 // goes out when the block is full and whenever the program is about to wait.
 class Output {
  public:
+  // The gathered bytes' room, and so the most an item made in place may take.
+  static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
+
   // Writes to the screen's descriptor and tells the screen what reached it.
   explicit Output(ScreenLine& screen);
 
@@ -73,10 +76,8 @@ class Output {
       return count;
     });
   }
-  // The most room that put_made can give an item.
-  static constexpr std::size_t MADE_ROOM = 64 * 1024;
-  // An item made in place: `make(at)` writes at most `room` bytes at `at` and gives how many of
-  // them belong to the item.
+  // An item made in place: `make(at)` writes at most `room` bytes (at most BLOCK_SIZE) at `at` and
+  // gives how many of them belong to the item.
   template <typename Make>
   [[gnu::always_inline]] void put_made(std::size_t room, Make make) {
     settle();
@@ -98,7 +99,6 @@ class Output {
   }
 
  private:
-  static constexpr std::size_t BLOCK_SIZE = MADE_ROOM;
   static constexpr std::size_t LINE_END_RUN = 32;  // counted line ends stored in one copy
   static constexpr std::size_t SHORT_TEXT = 64;    // the longest text copied by copy_short
 

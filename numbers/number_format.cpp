@@ -252,6 +252,46 @@ std::size_t format_number(Real value, char* out) {
                                   out);
 }
 
+// Digits beyond the short form: written out piece by piece, as they are few beside the work that
+// proved them.
+std::size_t format_long(const PrintedNumber& number, char* out) {
+  const std::string_view digits = number.digits();
+  const long exponent = number.exponent();
+  char* at = out;
+  const auto put = [&at](std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  };
+  *at++ = number.negative() ? '-' : ' ';
+  if (exponent >= 0 && exponent < 7) {
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    put(digits.substr(0, whole));
+    if (digits.size() > whole) {
+      *at++ = '.';
+      put(digits.substr(whole));
+    } else {
+      put(std::string_view("000000", whole - digits.size()));
+    }
+  } else if (exponent < 0 && exponent >= -5) {
+    put(std::string_view("0.00000", static_cast<std::size_t>(1 - exponent)));
+    put(digits);
+  } else {
+    *at++ = digits[0];
+    *at++ = '.';
+    put(digits.substr(1));
+    const unsigned long magnitude = exponent < 0 ? 0 - static_cast<unsigned long>(exponent)
+                                                 : static_cast<unsigned long>(exponent);
+    if (magnitude >= 100) {
+      at = write_long_exponent(at, exponent < 0, magnitude);
+    } else {
+      const std::uint32_t marks = 'e' | (exponent < 0 ? '-' : '+') << 8;
+      store(at, static_cast<std::uint32_t>(marks | pair(static_cast<unsigned>(magnitude)) << 16));
+      at += 4;
+    }
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
 }  // namespace cubic::detail
 
 namespace cubic {
@@ -316,39 +356,13 @@ PrintedNumber printed_seven_digits(bool negative, std::uint32_t digits, long exp
 }
 
 std::string format_printed(const PrintedNumber& number) {
+  char text[detail::NUMBER_TEXT_ROOM];
   if (number.is_short()) {
-    char text[detail::NUMBER_TEXT_ROOM];
     return std::string(text, detail::format_short(number, text));
   }
-  // Digits beyond the short form: written out one by one, as they are few beside the work that
-  // proved them.
-  const std::string_view digits = number.digits();
-  const long exponent = number.exponent();
-  std::string text(1, number.negative() ? '-' : ' ');
-  if (exponent >= 0 && exponent < 7) {
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    text.append(digits.substr(0, whole));
-    if (digits.size() > whole) {
-      text.append(1, '.').append(digits.substr(whole));
-    } else {
-      text.append(whole - digits.size(), '0');
-    }
-    return text;
-  }
-  if (exponent < 0 && exponent >= -5) {
-    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
-    return text;
-  }
-  text.append(1, digits[0]).append(1, '.').append(digits.substr(1));
-  text.append(1, 'e').append(1, exponent < 0 ? '-' : '+');
-  const unsigned long magnitude = exponent < 0 ? 0 - static_cast<unsigned long>(exponent)
-                                               : static_cast<unsigned long>(exponent);
-  char power[detail::LONGEST_EXPONENT];
-  const char* const end = std::to_chars(power, power + sizeof power, magnitude).ptr;
-  if (magnitude < 10) {
-    text.append(1, '0');
-  }
-  return text.append(power, static_cast<std::size_t>(end - power));
+  std::string long_text(detail::long_text_room(number), '\0');
+  long_text.resize(detail::format_long(number, long_text.data()));
+  return long_text;
 }
 
 int compare_printed(const PrintedNumber& a, const PrintedNumber& b) {

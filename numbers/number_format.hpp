@@ -149,4 +149,14 @@ std::size_t format_short(const PrintedNumber& number, char* out);
 // format_printed(printed_real(value)), written into `out` in the same way.
 std::size_t format_number(Real value, char* out);
 
+// The room that format_long needs: the digits, with room for the sign, the point, the zeros
+// ahead of the digits or behind them, and the exponent.
+inline std::size_t long_text_room(const PrintedNumber& number) {
+  return number.digits().size() + NUMBER_TEXT_ROOM;
+}
+
+// format_printed of a number of more digits than the short form holds, written into `out`
+// (long_text_room characters); gives the length of the text.
+std::size_t format_long(const PrintedNumber& number, char* out);
+
 }  // namespace cubic::detail

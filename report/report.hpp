@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,14 +49,20 @@ class JsonLines {
   void write_refusal(long line, std::string_view input, std::string_view refusal);
 
  private:
-  // Makes room for the line's pieces and `room` more characters, and writes its start; gives
-  // where the rest goes.
-  char* start(std::size_t room, long line, std::string_view input);
-  void finish(char* end);
+  // Puts the line together by `write(at)`, which writes at most `room` characters from `at` and
+  // gives where they end; its line end follows.
+  template <typename Write>
+  void write_line(std::size_t room, Write write);
+  // The line's start: its number, then the input.
+  char* put_start(char* at, long line, std::string_view input);
 
   Console& console_;
-  std::unique_ptr<char[]> room_;  // the line being made, kept from one line to the next
-  std::size_t room_size_ = 0;
+  // The last line number written, and its digits as a word, the first in the lowest byte, when
+  // it has at most eight (line_size_ 0 when it has more): the next line's number is most often
+  // the one after it, counted on in the word.
+  long line_ = 0;
+  std::uint64_t line_word_ = '0';
+  std::size_t line_size_ = 1;
 };
 
 }  // namespace cubic
