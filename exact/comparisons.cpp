@@ -19,7 +19,16 @@ void Comparisons::set(const std::array<DecimalNumber, 4>& coefficients) {
     }
   }
   doubles_.set(digits_, lowest_);
+  far_set_ = false;
   wholes_set_ = false;
+}
+
+Equation<Far>& Comparisons::far() {
+  if (!far_set_) {
+    far_.set(digits_, lowest_);
+    far_set_ = true;
+  }
+  return far_;
 }
 
 Equation<Whole>& Comparisons::wholes() {
@@ -90,7 +99,8 @@ std::array<long double, 4> Comparisons::approximations() {
 
 std::array<double, 2> Comparisons::repeated_root_guesses() {
   std::array<double, 2> guesses{};
-  if (!doubles_.repeated_root_guesses(guesses)) {
+  if (!doubles_.repeated_root_guesses(guesses) &&
+      (doubles_.usable() || !far().repeated_root_guesses(guesses))) {
     wholes().repeated_root_guesses(guesses);
   }
   return guesses;
@@ -102,7 +112,8 @@ double Comparisons::imaginary_part(double root, double real_part, double guess, 
     return guess;  // the discriminant's ratio is of the equation in x, the guesses in y
   }
   long double ratio = 0;
-  if (!doubles_.discriminant_ratio(ratio)) {
+  if (!doubles_.discriminant_ratio(ratio) &&
+      (doubles_.usable() || (far().discriminant_sign(), !far_.discriminant_ratio(ratio)))) {
     wholes().discriminant_sign();
     wholes_.discriminant_ratio(ratio);
   }

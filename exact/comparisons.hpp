@@ -9,6 +9,7 @@
 #include "exact/bounded.hpp"
 #include "exact/digits.hpp"
 #include "exact/equation.hpp"
+#include "exact/far.hpp"
 #include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 #include "numbers/number_parse.hpp"
@@ -79,8 +80,23 @@ class Comparisons {
   template <typename Formula>
   int decide(Formula&& formula) {
     const int s = formula(doubles_);
-    return s != UNDECIDED ? s : formula(wholes());
+    return s != UNDECIDED ? s : beyond_doubles(formula);
   }
+  // Where the doubles cannot hold the coefficients (beyond their range, or of more digits), the
+  // far-ranging doubles try first: at far magnitudes they decide nearly every sign in a few
+  // hundred operations, where the whole numbers multiply numbers of tens of thousands of digits.
+  // Apart and out of line, so that the doubles' path stays as short as it was.
+  template <typename Formula>
+  [[gnu::noinline]] int beyond_doubles(Formula& formula) {
+    if (!doubles_.usable()) {
+      const int s = formula(far());
+      if (s != UNDECIDED) {
+        return s;
+      }
+    }
+    return formula(wholes());
+  }
+  Equation<Far>& far();
   Equation<Whole>& wholes();
   // Beyond seven digits a point lies next to its root, nearly always far from the separators
   // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
@@ -91,6 +107,8 @@ class Comparisons {
   long lowest_ = 0;
   long shift_ = 0;
   Equation<Bounded> doubles_;
+  Equation<Far> far_;
+  bool far_set_ = false;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;
   std::vector<Whole> polynomial_;

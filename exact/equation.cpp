@@ -55,6 +55,23 @@ bool to_number(const SignificantDigits& digits, long shift, Bounded& number, std
   return true;
 }
 
+// Any number of digits at any power: the first 19 digits, truncated (by less than 10^-18 of them)
+// then rounded once (by 2^-53), within 2^-52 of the mantissa in [0.5, 1), exact when they are all
+// and fit 53 bits.
+bool to_number(const SignificantDigits& digits, long shift, Far& number, std::string&) {
+  const bool exact =
+      digits.count <= MOST_DOUBLE_DIGITS && digits.leading <= (std::uint64_t{1} << 53);
+  number = Far{0};
+  number.value = static_cast<double>(digits.leading);
+  detail::normalised(number);
+  number.error = exact ? 0 : 0x1p-52;
+  const long dropped =
+      digits.count > MOST_DOUBLE_DIGITS ? static_cast<long>(digits.count - MOST_DOUBLE_DIGITS) : 0;
+  scale_by_power_of_ten(number, shift + dropped);
+  number = digits.negative ? -number : number;
+  return true;
+}
+
 bool to_number(const SignificantDigits& digits, long shift, Whole& number, std::string& text) {
   text.assign(digits.whole);
   text.append(digits.fraction);
@@ -120,6 +137,17 @@ bool Equation<Bounded>::discriminant_ratio(long double& ratio) const {
   }
   const long double a2 = static_cast<long double>(a_.value) * a_.value;
   ratio = -static_cast<long double>(discriminant_.value) / (4 * a2 * a2);
+  return true;
+}
+
+template <>
+bool Equation<Far>::discriminant_ratio(long double& ratio) const {
+  if (!usable_ || !(discriminant_.error <= std::fabs(discriminant_.value) * 0x1p-30)) {
+    return false;
+  }
+  const long double a = a_.value;
+  ratio = std::ldexp(-static_cast<long double>(discriminant_.value) / (4 * a * a * a * a),
+                     static_cast<int>(discriminant_.exponent - 4 * a_.exponent));
   return true;
 }
 
@@ -211,6 +239,14 @@ bool quotient(const Fraction<Whole>& f, double& value) {
   const long double denominator = mantissa(f.denominator, denominator_exponent);
   value = static_cast<double>(std::ldexp(
       numerator / denominator, static_cast<int>(numerator_exponent - denominator_exponent)));
+  return true;
+}
+
+// A double, or an infinity or zero beyond its range, from which the search still starts.
+bool quotient(const Fraction<Far>& f, double& value) {
+  value = static_cast<double>(
+      std::ldexp(static_cast<long double>(f.numerator.value) / f.denominator.value,
+                 static_cast<int>(f.numerator.exponent - f.denominator.exponent)));
   return true;
 }
 
@@ -351,6 +387,7 @@ void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c) {
 }
 
 template class Equation<Bounded>;
+template class Equation<Far>;
 template class Equation<Whole>;
 
 }  // namespace cubic::exact

@@ -13,6 +13,7 @@
 #include "exact/bounded.hpp"
 #include "exact/checked.hpp"
 #include "exact/digits.hpp"
+#include "exact/far.hpp"
 #include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 
@@ -56,6 +57,10 @@ inline Checked exactly(const Bounded& x) {
   return Checked::of(x);
 }
 inline const Whole& exactly(const Whole& x) {
+  return x;
+}
+// The far-ranging doubles in themselves: a fraction's sign is theirs where the bound tells it.
+inline const Far& exactly(const Far& x) {
   return x;
 }
 
@@ -171,6 +176,8 @@ std::array<long double, 4> Equation<Bounded>::values() const;
 template <>
 bool Equation<Bounded>::discriminant_ratio(long double& ratio) const;
 template <>
+bool Equation<Far>::discriminant_ratio(long double& ratio) const;
+template <>
 bool Equation<Whole>::discriminant_ratio(long double& ratio) const;
 template <>
 void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c);
@@ -180,6 +187,7 @@ template <>
 int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const;
 
 extern template class Equation<Bounded>;
+extern template class Equation<Far>;
 extern template class Equation<Whole>;
 
 }  // namespace cubic::exact

@@ -209,10 +209,13 @@ int Equation<Number>::compare_root(int index, const Halfway& x) {
 }
 
 template auto Equation<Bounded>::sturm() -> const Sturm&;
+template auto Equation<Far>::sturm() -> const Sturm&;
 template auto Equation<Whole>::sturm() -> const Sturm&;
 template int Equation<Bounded>::compare_root(int index, const Halfway& x);
+template int Equation<Far>::compare_root(int index, const Halfway& x);
 template int Equation<Whole>::compare_root(int index, const Halfway& x);
 template int Equation<Bounded>::compare_root_in_its_interval(int index, const Halfway& x);
+template int Equation<Far>::compare_root_in_its_interval(int index, const Halfway& x);
 template int Equation<Whole>::compare_root_in_its_interval(int index, const Halfway& x);
 
 }  // namespace cubic::exact
