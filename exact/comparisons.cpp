@@ -21,12 +21,26 @@ void Comparisons::set(const std::array<DecimalNumber, 4>& coefficients) {
   doubles_.set(digits_, lowest_);
   far_set_ = false;
   wholes_set_ = false;
+  three_real_roots_ = false;
+}
+
+void Comparisons::set_three_real_roots() {
+  three_real_roots_ = true;
+  if (far_set_) {
+    far_.set_positive_discriminant();
+  }
+  if (wholes_set_) {
+    wholes_.set_positive_discriminant();
+  }
 }
 
 Equation<Far>& Comparisons::far() {
   if (!far_set_) {
     far_.set(digits_, lowest_);
     far_set_ = true;
+    if (three_real_roots_) {
+      far_.set_positive_discriminant();
+    }
   }
   return far_;
 }
@@ -35,6 +49,9 @@ Equation<Whole>& Comparisons::wholes() {
   if (!wholes_set_) {
     wholes_.set(digits_, lowest_);
     wholes_set_ = true;
+    if (three_real_roots_) {
+      wholes_.set_positive_discriminant();
+    }
   }
   return wholes_;
 }

@@ -47,6 +47,9 @@ class Comparisons {
     return decide([&](auto& equation) { return equation.compare_separate_root(x); });
   }
 
+  // A positive discriminant, for the number types beyond the doubles' (where their bounds may not
+  // tell what the sign of the discriminant implies).
+  void set_three_real_roots();
   int compare_root(int index, const Halfway& x) {
     if (x.wide != nullptr) [[unlikely]] {
       return compare_root_beyond_seven_digits(index, x);
@@ -111,6 +114,7 @@ class Comparisons {
   bool far_set_ = false;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;
+  bool three_real_roots_ = false;
   std::vector<Whole> polynomial_;
 };
 

@@ -88,6 +88,7 @@ bool to_number(const SignificantDigits& digits, long shift, Whole& number, std::
 template <typename Number>
 bool Equation<Number>::set(const std::array<SignificantDigits, 4>& coefficients, long lowest) {
   discriminant_set_ = repeated_set_ = sturm_set_ = pair_set_ = false;
+  positive_discriminant_ = false;
   usable_ = false;
   Number* const out[4] = {&a_, &b_, &c_, &d_};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -311,6 +312,17 @@ template <typename Number>
 int Equation<Number>::compare_real_part(const Halfway& x) {
   if (!usable_) {
     return UNDECIDED;
+  }
+  if constexpr (!std::is_same_v<Number, Bounded>) {
+    // At zero, the first point of every search, the sign of BC - AD alone: where it is zero (a
+    // pair on the imaginary axis) the whole numbers need not make the pair's other terms, the
+    // discriminant's among them.
+    if (x.is_zero()) {
+      kept_.difference = b_ * c_;
+      subtract_product(kept_.difference, a_, d_);
+      const int s = sign(kept_.difference);
+      return s == UNDECIDED ? UNDECIDED : -s;
+    }
   }
   const Pair& q = pair();
   Kept& k = kept_;

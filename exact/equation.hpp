@@ -100,6 +100,11 @@ class Equation {
   // ---- A positive discriminant: three simple real roots, told apart by counting with the Sturm
   // sequence how many lie below a point. The sign of root `index` (0 the smallest) minus x.
   int compare_root(int index, const Halfway& x);
+  // Told that the discriminant is positive, as where another number type decided it: Sturm's
+  // sequence then changes its sign three times far below the roots and never far above them, so
+  // that its last term has A's sign, however far its terms cancel (as for roots of magnitudes far
+  // apart, beyond what the bound can tell).
+  void set_positive_discriminant() { positive_discriminant_ = true; }
   // The doubles only: which of the three intervals that the separators bound (0 to 2) holds a
   // point beyond seven digits, or -1 where they cannot tell (UNDECIDED is a number of them).
   int interval_of_wide(const Halfway& x);
@@ -160,6 +165,7 @@ class Equation {
   Number a_, b_, c_, d_, discriminant_;
   int sign_a_ = 0;
   bool usable_ = false;
+  bool positive_discriminant_ = false;
   // Each stage is made on first use, once an equation.
   bool discriminant_set_ = false, repeated_set_ = false, sturm_set_ = false, pair_set_ = false;
   Repeated repeated_;

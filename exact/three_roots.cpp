@@ -63,7 +63,11 @@ auto Equation<Number>::sturm() -> const Sturm& {
   const int sign_f = sign(s.f);
   s.sign_last = sign_e != 0 ? sign(last) : 0;
   s.changes_below = UNDECIDED;
-  if (sign_e != UNDECIDED && s.sign_last != UNDECIDED && !(sign_e == 0 && sign_f == UNDECIDED)) {
+  if (positive_discriminant_) {
+    s.sign_last = sign_a_;
+    s.changes_below = 3;
+  } else if (sign_e != UNDECIDED && s.sign_last != UNDECIDED &&
+             !(sign_e == 0 && sign_f == UNDECIDED)) {
     // Far below the roots the sequence's signs are those of its leading terms at -infinity.
     s.changes_below =
         sign_changes({-sign_a_, sign_a_, sign_e != 0 ? -sign_e : sign_f, s.sign_last});
