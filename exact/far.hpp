@@ -32,7 +32,8 @@ struct Far {
 namespace detail {
 
 // The larger of |value| and error into [0.5, 1). Scaling down (by 2 or 4: sums and products of
-// numbers below 1 stay below 4) can round only a part below 2^-1021, by at most 2^-1075.
+// numbers below 1 stay below 4) can round only a part below 2^-1020, by at most 2^-1075, which
+// the bound then takes up; scaling up is exact.
 [[gnu::always_inline]] inline Far& normalised(Far& x) {
   const double larger = std::fmax(std::fabs(x.value), x.error);
   if (larger == 0) {
@@ -41,8 +42,11 @@ namespace detail {
   }
   int shift = 0;
   std::frexp(larger, &shift);
+  constexpr double TINY = 0x1p-1020;
+  const bool rounds = shift > 0 && ((x.value != 0 && std::fabs(x.value) < TINY) ||
+                                    (x.error != 0 && x.error < TINY));
   x.value = std::ldexp(x.value, -shift);
-  x.error = std::ldexp(x.error, -shift) + (shift > 0 ? UNDERFLOW : 0);
+  x.error = std::ldexp(x.error, -shift) + (rounds ? UNDERFLOW : 0);
   x.exponent += shift;
   return x;
 }
@@ -78,6 +82,11 @@ inline constexpr long FAR_APART = 1000;
     const auto k = static_cast<int>(-apart);
     const double value = high_sign * high.value + low_sign * std::ldexp(low.value, k);
     r.value = value;
+    if (value == 0 && high.error == 0 && low.error == 0) {
+      // Yes, a float compared with zero: two exact numbers (each at least 0.5 in units of its
+      // exponent, so aligned exactly) sum to a rounded zero only when they cancel exactly.
+      return r;
+    }
     r.error = high.error + std::ldexp(low.error, k) + (std::fabs(value) * HALF_ULP + UNDERFLOW);
   }
   return normalised(r);
