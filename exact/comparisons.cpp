@@ -56,6 +56,19 @@ Equation<Whole>& Comparisons::wholes() {
   return wholes_;
 }
 
+int Comparisons::discriminant_sign_beyond_doubles() {
+  if (doubles_.usable()) {
+    return wholes().discriminant_sign();
+  }
+  const int s = far().discriminant_sign();
+  if (s != UNDECIDED) {
+    return s;
+  }
+  const int exact = wholes().discriminant_sign();
+  far_.take_discriminant(wholes_.discriminant());
+  return exact;
+}
+
 int Comparisons::compare_root_beyond_seven_digits(int index, const Halfway& x) {
   const int interval = doubles_.interval_of_wide(x);
   if (interval >= 0 && interval != index) {

@@ -22,7 +22,8 @@ class Comparisons {
   void set(const std::array<DecimalNumber, 4>& coefficients);
 
   int discriminant_sign() {
-    return decide([](auto& equation) { return equation.discriminant_sign(); });
+    const int s = doubles_.discriminant_sign();
+    return s != UNDECIDED ? s : discriminant_sign_beyond_doubles();
   }
 
   // The coefficients (scaled alike, which leaves the roots as they are) where the searches start,
@@ -101,6 +102,9 @@ class Comparisons {
   }
   Equation<Far>& far();
   Equation<Whole>& wholes();
+  // As beyond_doubles, and where the whole numbers decide, the far-ranging doubles take their
+  // discriminant, which the pair's formulas use.
+  int discriminant_sign_beyond_doubles();
   // Beyond seven digits a point lies next to its root, nearly always far from the separators
   // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
   // Apart, so that the seven digits' comparisons stay short enough to be inlined.

@@ -84,6 +84,14 @@ class Equation {
   // The sign of the discriminant 18ABCD - 4B^3 D + B^2 C^2 - 4AC^3 - 27A^2 D^2 (a positive
   // multiple of the typed equation's).
   int discriminant_sign();
+  // The discriminant as the whole numbers make it, exactly, where this number type's bound could
+  // not tell its sign: the terms that cancel in it (by hundreds of digits for a pair far closer
+  // to each other than to the real root) cancel in no formula that takes it whole.
+  void take_discriminant(const Whole& exact) {
+    set_wide(discriminant_, exact.get_mpz_t());
+    discriminant_set_ = true;
+  }
+  const Number& discriminant() const { return discriminant_; }
   // After discriminant_sign: -discriminant / 4A^4, when it is known closely; then true.
   bool discriminant_ratio(long double& ratio) const;
 
