@@ -189,6 +189,16 @@ auto Equation<Number>::repeated() -> const Repeated& {
   } else if (r.triple == 0) {
     r.double_root = {9 * (a * d) - b * c, 2 * e};
     r.separate_root = {4 * (a * (b * c)) - 9 * (a * (a * d)) - b * b * b, a * e};
+    if constexpr (std::is_same_v<Number, Far>) {
+      // The same root from the product of the roots, -D/A = double^2 separate, as -4DE^2 /
+      // A(9AD - BC)^2: the sum's terms cancel by as many digits as the separate root lies below
+      // the double one (hundreds or thousands at far magnitudes), the product's not at all.
+      const Exact& n = r.double_root.numerator;
+      const int sign_n = sign(n);
+      if (sign_n == 1 || sign_n == -1) {
+        r.separate_root = {-(d * (4 * (e * e))), a * (n * n)};
+      }
+    }
     normalise(r.double_root);
     normalise(r.separate_root);
   }
