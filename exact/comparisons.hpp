@@ -1,6 +1,7 @@
 // The exact comparisons of the roots with points: each a formula tried first in the doubles with
-// their error bounds and, where those cannot tell, in the whole numbers, which are set up only
-// then, once an equation.
+// their error bounds, where those cannot hold the coefficients in the far-ranging doubles, and
+// where those cannot tell, in the whole numbers; the last two are set up only when first asked,
+// once an equation.
 #pragma once
 
 #include <array>

@@ -1,7 +1,8 @@
 // The scaled equation A x^3 + B x^2 + C x + D in one number type, and the signs that compare its
 // roots with rational points. Every formula is written once, over the number type: the doubles
 // with error bounds (Bounded), which decide nearly every sign in a few dozen operations and say
-// UNDECIDED for the rest, and GMP's whole numbers (Whole), which decide them all.
+// UNDECIDED for the rest, the same with an exponent of their own (Far) for coefficients beyond
+// the doubles' range, and GMP's whole numbers (Whole), which decide them all.
 #pragma once
 
 #include <array>
