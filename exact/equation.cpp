@@ -45,7 +45,7 @@ bool to_number(const SignificantDigits& digits, long shift, Far& number, std::st
       digits.count <= MOST_DOUBLE_DIGITS && digits.leading <= (std::uint64_t{1} << 53);
   number = Far{0};
   number.value = static_cast<double>(digits.leading);
-  detail::normalised(number);
+  normalised(number);
   number.error = exact ? 0 : 0x1p-52;
   const long dropped =
       digits.count > MOST_DOUBLE_DIGITS ? static_cast<long>(digits.count - MOST_DOUBLE_DIGITS) : 0;
