@@ -90,9 +90,11 @@ class Comparisons {
   // Where the doubles cannot hold the coefficients (beyond their range, or of more digits), the
   // far-ranging doubles try first: at far magnitudes they decide nearly every sign in a few
   // hundred operations, where the whole numbers multiply numbers of tens of thousands of digits.
-  // Apart and out of line, so that the doubles' path stays as short as it was.
+  // Left to the inliner as the whole numbers' call was: kept out of line it made the comparisons
+  // smaller, which the inliner spent on the searches around them, and a varied session took
+  // about 1% longer.
   template <typename Formula>
-  [[gnu::noinline]] int beyond_doubles(Formula& formula) {
+  int beyond_doubles(Formula& formula) {
     if (!doubles_.usable()) {
       const int s = formula(far());
       if (s != UNDECIDED) {
