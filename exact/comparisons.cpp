@@ -21,24 +21,20 @@ void Comparisons::set(const std::array<DecimalNumber, 4>& coefficients) {
   doubles_.set(digits_, lowest_);
   far_set_ = false;
   wholes_set_ = false;
-  three_real_roots_ = false;
 }
 
-void Comparisons::set_three_real_roots() {
-  three_real_roots_ = true;
-  if (far_set_) {
-    far_.set_positive_discriminant();
-  }
-  if (wholes_set_) {
-    wholes_.set_positive_discriminant();
-  }
+bool Comparisons::positive_discriminant() {
+  // The doubles' sign is kept from the first asking; where it is UNDECIDED, the way beyond them
+  // has decided it for this equation.
+  const int known = doubles_.discriminant_sign();
+  return known == 1 || (known == UNDECIDED && three_real_roots_);
 }
 
 Equation<Far>& Comparisons::far() {
   if (!far_set_) {
     far_.set(digits_, lowest_);
     far_set_ = true;
-    if (three_real_roots_) {
+    if (positive_discriminant()) {
       far_.set_positive_discriminant();
     }
   }
@@ -49,7 +45,7 @@ Equation<Whole>& Comparisons::wholes() {
   if (!wholes_set_) {
     wholes_.set(digits_, lowest_);
     wholes_set_ = true;
-    if (three_real_roots_) {
+    if (positive_discriminant()) {
       wholes_.set_positive_discriminant();
     }
   }
@@ -57,16 +53,24 @@ Equation<Whole>& Comparisons::wholes() {
 }
 
 int Comparisons::discriminant_sign_beyond_doubles() {
-  if (doubles_.usable()) {
-    return wholes().discriminant_sign();
+  three_real_roots_ = false;
+  int s = doubles_.usable() ? UNDECIDED : far().discriminant_sign();
+  if (s == UNDECIDED) {
+    s = wholes().discriminant_sign();
+    if (!doubles_.usable()) {
+      far_.take_discriminant(wholes_.discriminant());
+    }
   }
-  const int s = far().discriminant_sign();
-  if (s != UNDECIDED) {
-    return s;
+  if (s == 1) {
+    three_real_roots_ = true;
+    if (far_set_) {
+      far_.set_positive_discriminant();
+    }
+    if (wholes_set_) {
+      wholes_.set_positive_discriminant();
+    }
   }
-  const int exact = wholes().discriminant_sign();
-  far_.take_discriminant(wholes_.discriminant());
-  return exact;
+  return s;
 }
 
 int Comparisons::compare_root_beyond_seven_digits(int index, const Halfway& x) {

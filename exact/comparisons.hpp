@@ -49,9 +49,6 @@ class Comparisons {
     return decide([&](auto& equation) { return equation.compare_separate_root(x); });
   }
 
-  // A positive discriminant, for the number types beyond the doubles' (where their bounds may not
-  // tell what the sign of the discriminant implies).
-  void set_three_real_roots();
   int compare_root(int index, const Halfway& x) {
     if (x.wide != nullptr) [[unlikely]] {
       return compare_root_beyond_seven_digits(index, x);
@@ -90,24 +87,29 @@ class Comparisons {
   // Where the doubles cannot hold the coefficients (beyond their range, or of more digits), the
   // far-ranging doubles try first: at far magnitudes they decide nearly every sign in a few
   // hundred operations, where the whole numbers multiply numbers of tens of thousands of digits.
-  // Left to the inliner as the whole numbers' call was: kept out of line it made the comparisons
-  // smaller, which the inliner spent on the searches around them, and a varied session took
-  // about 1% longer.
+  // Their way is out of line and the whole numbers' call stays as it was: inlined, or with the
+  // whole of this out of line, the searches around the comparisons were inlined otherwise and a
+  // varied session took about 1% longer.
   template <typename Formula>
   int beyond_doubles(Formula& formula) {
-    if (!doubles_.usable()) {
-      const int s = formula(far());
-      if (s != UNDECIDED) {
-        return s;
-      }
+    if (!doubles_.usable()) [[unlikely]] {
+      return far_then_wholes(formula);
     }
     return formula(wholes());
+  }
+  template <typename Formula>
+  [[gnu::noinline]] int far_then_wholes(Formula& formula) {
+    const int s = formula(far());
+    return s != UNDECIDED ? s : formula(wholes());
   }
   Equation<Far>& far();
   Equation<Whole>& wholes();
   // As beyond_doubles, and where the whole numbers decide, the far-ranging doubles take their
   // discriminant, which the pair's formulas use.
   int discriminant_sign_beyond_doubles();
+  // Whether this equation's discriminant is known positive, which the number types beyond the
+  // doubles are told when set up (their bounds may not tell what it implies).
+  bool positive_discriminant();
   // Beyond seven digits a point lies next to its root, nearly always far from the separators
   // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
   // Apart, so that the seven digits' comparisons stay short enough to be inlined.
@@ -121,7 +123,7 @@ class Comparisons {
   bool far_set_ = false;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;
-  bool three_real_roots_ = false;
+  bool three_real_roots_ = false;  // a positive discriminant decided beyond the doubles
   std::vector<Whole> polynomial_;
 };
 

@@ -131,7 +131,6 @@ void find_repeated(Comparisons& cubic, Answer& answer) {
 void find_three_separate(Comparisons& cubic, const std::array<long double, 4>& approximations,
                          Answer& answer) {
   answer.pattern = Pattern::ThreeSeparate;
-  cubic.set_three_real_roots();
   const std::array<double, 3> guesses = exact::guess_three_roots(approximations);
   // Kept for the run, as the comparisons' numbers are: made anew for each equation their
   // storage would cost the seven digits' path a tenth of its time.

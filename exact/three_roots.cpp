@@ -63,7 +63,7 @@ auto Equation<Number>::sturm() -> const Sturm& {
   const int sign_f = sign(s.f);
   s.sign_last = sign_e != 0 ? sign(last) : 0;
   s.changes_below = UNDECIDED;
-  if (positive_discriminant_) {
+  if (!std::is_same_v<Number, Bounded> && positive_discriminant_) {
     s.sign_last = sign_a_;
     s.changes_below = 3;
   } else if (sign_e != UNDECIDED && s.sign_last != UNDECIDED &&
