@@ -19,15 +19,58 @@ void Comparisons::set(const std::array<DecimalNumber, 4>& coefficients) {
     }
   }
   doubles_.set(digits_, lowest_);
+  far_set_ = false;
   wholes_set_ = false;
+}
+
+bool Comparisons::positive_discriminant() {
+  // The doubles' sign is kept from the first asking; where it is UNDECIDED, the way beyond them
+  // has decided it for this equation.
+  const int known = doubles_.discriminant_sign();
+  return known == 1 || (known == UNDECIDED && three_real_roots_);
+}
+
+Equation<Far>& Comparisons::far() {
+  if (!far_set_) {
+    far_.set(digits_, lowest_);
+    far_set_ = true;
+    if (positive_discriminant()) {
+      far_.set_positive_discriminant();
+    }
+  }
+  return far_;
 }
 
 Equation<Whole>& Comparisons::wholes() {
   if (!wholes_set_) {
     wholes_.set(digits_, lowest_);
     wholes_set_ = true;
+    if (positive_discriminant()) {
+      wholes_.set_positive_discriminant();
+    }
   }
   return wholes_;
+}
+
+int Comparisons::discriminant_sign_beyond_doubles() {
+  three_real_roots_ = false;
+  int s = doubles_.usable() ? UNDECIDED : far().discriminant_sign();
+  if (s == UNDECIDED) {
+    s = wholes().discriminant_sign();
+    if (!doubles_.usable()) {
+      far_.take_discriminant(wholes_.discriminant());
+    }
+  }
+  if (s == 1) {
+    three_real_roots_ = true;
+    if (far_set_) {
+      far_.set_positive_discriminant();
+    }
+    if (wholes_set_) {
+      wholes_.set_positive_discriminant();
+    }
+  }
+  return s;
 }
 
 int Comparisons::compare_root_beyond_seven_digits(int index, const Halfway& x) {
@@ -90,7 +133,8 @@ std::array<long double, 4> Comparisons::approximations() {
 
 std::array<double, 2> Comparisons::repeated_root_guesses() {
   std::array<double, 2> guesses{};
-  if (!doubles_.repeated_root_guesses(guesses)) {
+  if (!doubles_.repeated_root_guesses(guesses) &&
+      (doubles_.usable() || !far().repeated_root_guesses(guesses))) {
     wholes().repeated_root_guesses(guesses);
   }
   return guesses;
@@ -102,7 +146,8 @@ double Comparisons::imaginary_part(double root, double real_part, double guess, 
     return guess;  // the discriminant's ratio is of the equation in x, the guesses in y
   }
   long double ratio = 0;
-  if (!doubles_.discriminant_ratio(ratio)) {
+  if (!doubles_.discriminant_ratio(ratio) &&
+      (doubles_.usable() || (far().discriminant_sign(), !far_.discriminant_ratio(ratio)))) {
     wholes().discriminant_sign();
     wholes_.discriminant_ratio(ratio);
   }

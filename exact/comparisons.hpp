@@ -1,6 +1,7 @@
 // The exact comparisons of the roots with points: each a formula tried first in the doubles with
-// their error bounds and, where those cannot tell, in the whole numbers, which are set up only
-// then, once an equation.
+// their error bounds, where those cannot hold the coefficients in the far-ranging doubles, and
+// where those cannot tell, in the whole numbers; the last two are set up only when first asked,
+// once an equation.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "exact/bounded.hpp"
 #include "exact/digits.hpp"
 #include "exact/equation.hpp"
+#include "exact/far.hpp"
 #include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 #include "numbers/number_parse.hpp"
@@ -21,7 +23,8 @@ class Comparisons {
   void set(const std::array<DecimalNumber, 4>& coefficients);
 
   int discriminant_sign() {
-    return decide([](auto& equation) { return equation.discriminant_sign(); });
+    const int s = doubles_.discriminant_sign();
+    return s != UNDECIDED ? s : discriminant_sign_beyond_doubles();
   }
 
   // The coefficients (scaled alike, which leaves the roots as they are) where the searches start,
@@ -79,9 +82,34 @@ class Comparisons {
   template <typename Formula>
   int decide(Formula&& formula) {
     const int s = formula(doubles_);
+    return s != UNDECIDED ? s : beyond_doubles(formula);
+  }
+  // Where the doubles cannot hold the coefficients (beyond their range, or of more digits), the
+  // far-ranging doubles try first: at far magnitudes they decide nearly every sign in a few
+  // hundred operations, where the whole numbers multiply numbers of tens of thousands of digits.
+  // Their way is out of line and the whole numbers' call stays as it was: inlined, or with the
+  // whole of this out of line, the searches around the comparisons were inlined otherwise and a
+  // varied session took about 1% longer.
+  template <typename Formula>
+  int beyond_doubles(Formula& formula) {
+    if (!doubles_.usable()) [[unlikely]] {
+      return far_then_wholes(formula);
+    }
+    return formula(wholes());
+  }
+  template <typename Formula>
+  [[gnu::noinline]] int far_then_wholes(Formula& formula) {
+    const int s = formula(far());
     return s != UNDECIDED ? s : formula(wholes());
   }
+  Equation<Far>& far();
   Equation<Whole>& wholes();
+  // As beyond_doubles, and where the whole numbers decide, the far-ranging doubles take their
+  // discriminant, which the pair's formulas use.
+  int discriminant_sign_beyond_doubles();
+  // Whether this equation's discriminant is known positive, which the number types beyond the
+  // doubles are told when set up (their bounds may not tell what it implies).
+  bool positive_discriminant();
   // Beyond seven digits a point lies next to its root, nearly always far from the separators
   // that the doubles prove to lie between the roots; there the sign of P tells the side alone.
   // Apart, so that the seven digits' comparisons stay short enough to be inlined.
@@ -91,8 +119,11 @@ class Comparisons {
   long lowest_ = 0;
   long shift_ = 0;
   Equation<Bounded> doubles_;
+  Equation<Far> far_;
+  bool far_set_ = false;
   Equation<Whole> wholes_;
   bool wholes_set_ = false;
+  bool three_real_roots_ = false;  // a positive discriminant decided beyond the doubles
   std::vector<Whole> polynomial_;
 };
 

@@ -24,24 +24,6 @@ namespace {
 constexpr std::size_t MOST_DOUBLE_DIGITS = 19;
 constexpr long MOST_DOUBLE_SHIFT = 300;
 
-template <typename Number>
-void normalise(Fraction<Number>& f) {
-  if (sign(f.denominator) < 0) {
-    f.numerator = -f.numerator;
-    f.denominator = -f.denominator;
-  }
-}
-
-// sign(p / q - num / den) = sign(p den - num q).
-template <typename Number>
-int compare_fraction(const Fraction<Number>& value, const Halfway& x, Point<Number>& at,
-                     Number& difference) {
-  set_point(at, x);
-  difference = value.numerator * at.den;
-  subtract_product(difference, at.num, value.denominator);
-  return sign(difference);
-}
-
 // A coefficient's digits times 10^shift.
 bool to_number(const SignificantDigits& digits, long shift, Bounded& number, std::string&) {
   if (digits.count > MOST_DOUBLE_DIGITS || shift > MOST_DOUBLE_SHIFT) {
@@ -51,6 +33,23 @@ bool to_number(const SignificantDigits& digits, long shift, Bounded& number, std
   // Converted exactly up to 2^53, else rounded once.
   number = {value, digits.leading <= (std::uint64_t{1} << 53) ? 0 : value * detail::HALF_ULP};
   scale_by_power_of_ten(number, shift);
+  number = digits.negative ? -number : number;
+  return true;
+}
+
+// Any number of digits at any power: the first 19 digits, truncated (by less than 10^-18 of them)
+// then rounded once (by 2^-53), within 2^-52 of the mantissa in [0.5, 1), exact when they are all
+// and fit 53 bits.
+bool to_number(const SignificantDigits& digits, long shift, Far& number, std::string&) {
+  const bool exact =
+      digits.count <= MOST_DOUBLE_DIGITS && digits.leading <= (std::uint64_t{1} << 53);
+  number = Far{0};
+  number.value = static_cast<double>(digits.leading);
+  normalised(number);
+  number.error = exact ? 0 : 0x1p-52;
+  const long dropped =
+      digits.count > MOST_DOUBLE_DIGITS ? static_cast<long>(digits.count - MOST_DOUBLE_DIGITS) : 0;
+  scale_by_power_of_ten(number, shift + dropped);
   number = digits.negative ? -number : number;
   return true;
 }
@@ -71,6 +70,7 @@ bool to_number(const SignificantDigits& digits, long shift, Whole& number, std::
 template <typename Number>
 bool Equation<Number>::set(const std::array<SignificantDigits, 4>& coefficients, long lowest) {
   discriminant_set_ = repeated_set_ = sturm_set_ = pair_set_ = false;
+  positive_discriminant_ = false;
   usable_ = false;
   Number* const out[4] = {&a_, &b_, &c_, &d_};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -124,6 +124,17 @@ bool Equation<Bounded>::discriminant_ratio(long double& ratio) const {
 }
 
 template <>
+bool Equation<Far>::discriminant_ratio(long double& ratio) const {
+  if (!usable_ || !(discriminant_.error <= std::fabs(discriminant_.value) * 0x1p-30)) {
+    return false;
+  }
+  const long double a = a_.value;
+  ratio = std::ldexp(-static_cast<long double>(discriminant_.value) / (4 * a * a * a * a),
+                     static_cast<int>(discriminant_.exponent - 4 * a_.exponent));
+  return true;
+}
+
+template <>
 bool Equation<Whole>::discriminant_ratio(long double& ratio) const {
   // Mantissas and binary exponents apart, as the numbers may lie beyond any floating type.
   long delta_exponent = 0;
@@ -133,98 +144,6 @@ bool Equation<Whole>::discriminant_ratio(long double& ratio) const {
   ratio =
       std::ldexp(-delta / (4 * a * a * a * a), static_cast<int>(delta_exponent - 4 * a_exponent));
   return true;
-}
-
-// ---- A zero discriminant ------------------------------------------------------------------------
-
-// With E = B^2 - 3AC: a triple root -B / 3A when E = 0; otherwise the double root
-// (9AD - BC) / 2E and the other (4ABC - 9A^2 D - B^3) / AE (from the double root being the root
-// of the remainder of P by P', and the sum of the roots being -B / A).
-template <typename Number>
-auto Equation<Number>::repeated() -> const Repeated& {
-  if (repeated_set_) {
-    return repeated_;
-  }
-  repeated_set_ = true;
-  Repeated& r = repeated_;
-  const auto& a = exactly(a_);
-  const auto& b = exactly(b_);
-  const auto& c = exactly(c_);
-  const auto& d = exactly(d_);
-  const Exact e = b * b - 3 * (a * c);
-  const int sign_e = sign(e);
-  r.triple = sign_e == UNDECIDED ? UNDECIDED : sign_e == 0 ? 1 : 0;
-  if (r.triple == 1) {
-    r.triple_root = {-b, 3 * a};
-    normalise(r.triple_root);
-  } else if (r.triple == 0) {
-    r.double_root = {9 * (a * d) - b * c, 2 * e};
-    r.separate_root = {4 * (a * (b * c)) - 9 * (a * (a * d)) - b * b * b, a * e};
-    normalise(r.double_root);
-    normalise(r.separate_root);
-  }
-  return r;
-}
-
-template <typename Number>
-int Equation<Number>::triple() {
-  return usable_ ? repeated().triple : UNDECIDED;
-}
-
-template <typename Number>
-int Equation<Number>::compare_triple_root(const Halfway& x) {
-  return usable_ && repeated().triple == 1
-             ? compare_fraction(repeated_.triple_root, x, kept_.exact_at, kept_.difference)
-             : UNDECIDED;
-}
-
-template <typename Number>
-int Equation<Number>::compare_double_root(const Halfway& x) {
-  return usable_ && repeated().triple == 0
-             ? compare_fraction(repeated_.double_root, x, kept_.exact_at, kept_.difference)
-             : UNDECIDED;
-}
-
-template <typename Number>
-int Equation<Number>::compare_separate_root(const Halfway& x) {
-  return usable_ && repeated().triple == 0
-             ? compare_fraction(repeated_.separate_root, x, kept_.exact_at, kept_.difference)
-             : UNDECIDED;
-}
-
-namespace {
-
-bool quotient(const Fraction<Checked>& f, double& value) {
-  long double numerator = 0;
-  long double denominator = 0;
-  if (!to_long_double(f.numerator, numerator) || !to_long_double(f.denominator, denominator)) {
-    return false;
-  }
-  value = static_cast<double>(numerator / denominator);
-  return true;
-}
-
-bool quotient(const Fraction<Whole>& f, double& value) {
-  long numerator_exponent = 0;
-  long denominator_exponent = 0;
-  const long double numerator = mantissa(f.numerator, numerator_exponent);
-  const long double denominator = mantissa(f.denominator, denominator_exponent);
-  value = static_cast<double>(std::ldexp(
-      numerator / denominator, static_cast<int>(numerator_exponent - denominator_exponent)));
-  return true;
-}
-
-}  // namespace
-
-template <typename Number>
-bool Equation<Number>::repeated_root_guesses(std::array<double, 2>& guesses) {
-  const int kind = triple();
-  if (kind == 1) {
-    return quotient(repeated_.triple_root, guesses[0]) &&
-           quotient(repeated_.triple_root, guesses[1]);
-  }
-  return kind == 0 && quotient(repeated_.double_root, guesses[0]) &&
-         quotient(repeated_.separate_root, guesses[1]);
 }
 
 // ---- One real root and a complex pair -----------------------------------------------------------
@@ -275,6 +194,17 @@ template <typename Number>
 int Equation<Number>::compare_real_part(const Halfway& x) {
   if (!usable_) {
     return UNDECIDED;
+  }
+  if constexpr (!std::is_same_v<Number, Bounded>) {
+    // At zero, the first point of every search, the sign of BC - AD alone: where it is zero (a
+    // pair on the imaginary axis) the whole numbers need not make the pair's other terms, the
+    // discriminant's among them.
+    if (x.is_zero()) {
+      kept_.difference = b_ * c_;
+      subtract_product(kept_.difference, a_, d_);
+      const int s = sign(kept_.difference);
+      return s == UNDECIDED ? UNDECIDED : -s;
+    }
   }
   const Pair& q = pair();
   Kept& k = kept_;
@@ -351,6 +281,7 @@ void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c) {
 }
 
 template class Equation<Bounded>;
+template class Equation<Far>;
 template class Equation<Whole>;
 
 }  // namespace cubic::exact

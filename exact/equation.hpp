@@ -1,7 +1,8 @@
 // The scaled equation A x^3 + B x^2 + C x + D in one number type, and the signs that compare its
 // roots with rational points. Every formula is written once, over the number type: the doubles
 // with error bounds (Bounded), which decide nearly every sign in a few dozen operations and say
-// UNDECIDED for the rest, and GMP's whole numbers (Whole), which decide them all.
+// UNDECIDED for the rest, the same with an exponent of their own (Far) for coefficients beyond
+// the doubles' range, and GMP's whole numbers (Whole), which decide them all.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "exact/bounded.hpp"
 #include "exact/checked.hpp"
 #include "exact/digits.hpp"
+#include "exact/far.hpp"
 #include "exact/rounding.hpp"
 #include "exact/whole.hpp"
 
@@ -58,6 +60,10 @@ inline Checked exactly(const Bounded& x) {
 inline const Whole& exactly(const Whole& x) {
   return x;
 }
+// The far-ranging doubles in themselves: a fraction's sign is theirs where the bound tells it.
+inline const Far& exactly(const Far& x) {
+  return x;
+}
 
 // The values that the comparisons place: a real root (any of three, or the one beside a pair), the
 // pair's real and imaginary parts, and the roots of a zero discriminant.
@@ -79,6 +85,14 @@ class Equation {
   // The sign of the discriminant 18ABCD - 4B^3 D + B^2 C^2 - 4AC^3 - 27A^2 D^2 (a positive
   // multiple of the typed equation's).
   int discriminant_sign();
+  // The discriminant as the whole numbers make it, exactly, where this number type's bound could
+  // not tell its sign: the terms that cancel in it (by hundreds of digits for a pair far closer
+  // to each other than to the real root) cancel in no formula that takes it whole.
+  void take_discriminant(const Whole& exact) {
+    set_wide(discriminant_, exact.get_mpz_t());
+    discriminant_set_ = true;
+  }
+  const Number& discriminant() const { return discriminant_; }
   // After discriminant_sign: -discriminant / 4A^4, when it is known closely; then true.
   bool discriminant_ratio(long double& ratio) const;
 
@@ -95,6 +109,11 @@ class Equation {
   // ---- A positive discriminant: three simple real roots, told apart by counting with the Sturm
   // sequence how many lie below a point. The sign of root `index` (0 the smallest) minus x.
   int compare_root(int index, const Halfway& x);
+  // Told that the discriminant is positive, as where another number type decided it: Sturm's
+  // sequence then changes its sign three times far below the roots and never far above them, so
+  // that its last term has A's sign, however far its terms cancel (as for roots of magnitudes far
+  // apart, beyond what the bound can tell).
+  void set_positive_discriminant() { positive_discriminant_ = true; }
   // The doubles only: which of the three intervals that the separators bound (0 to 2) holds a
   // point beyond seven digits, or -1 where they cannot tell (UNDECIDED is a number of them).
   int interval_of_wide(const Halfway& x);
@@ -155,6 +174,7 @@ class Equation {
   Number a_, b_, c_, d_, discriminant_;
   int sign_a_ = 0;
   bool usable_ = false;
+  bool positive_discriminant_ = false;
   // Each stage is made on first use, once an equation.
   bool discriminant_set_ = false, repeated_set_ = false, sturm_set_ = false, pair_set_ = false;
   Repeated repeated_;
@@ -171,6 +191,8 @@ std::array<long double, 4> Equation<Bounded>::values() const;
 template <>
 bool Equation<Bounded>::discriminant_ratio(long double& ratio) const;
 template <>
+bool Equation<Far>::discriminant_ratio(long double& ratio) const;
+template <>
 bool Equation<Whole>::discriminant_ratio(long double& ratio) const;
 template <>
 void Equation<Whole>::polynomial_of(Value value, std::vector<Whole>& c);
@@ -180,6 +202,7 @@ template <>
 int Equation<Bounded>::place_by_separators(const Sturm& s, int index, const Halfway& x) const;
 
 extern template class Equation<Bounded>;
+extern template class Equation<Far>;
 extern template class Equation<Whole>;
 
 }  // namespace cubic::exact

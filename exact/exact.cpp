@@ -8,10 +8,12 @@
 //
 // Each comparison is the sign of a polynomial in the scaled coefficients at a rational point, each
 // formula written once over its number type (equation.cpp). It is taken first in double precision
-// with an error bound, which decides nearly all of them in a few dozen operations, and only
-// otherwise in GMP's whole numbers, which always decide (comparisons.hpp): on a varied session the
-// whole numbers alone took about twice as long. The approximations where the searches start
-// (approximate.cpp) only save comparisons.
+// with an error bound, which decides nearly all of them in a few dozen operations; where the
+// doubles cannot hold the coefficients (beyond their range, up to 10^+-10000, or of more digits)
+// in doubles with an exponent of their own and the same bound (far.hpp), where whole numbers would
+// have tens of thousands of digits; and only otherwise in GMP's whole numbers, which always decide
+// (comparisons.hpp): on a varied session the whole numbers alone took about twice as long. The
+// approximations where the searches start (approximate.cpp) only save comparisons.
 #include "exact/exact.hpp"
 
 #include <cstdio>

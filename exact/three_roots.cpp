@@ -63,7 +63,11 @@ auto Equation<Number>::sturm() -> const Sturm& {
   const int sign_f = sign(s.f);
   s.sign_last = sign_e != 0 ? sign(last) : 0;
   s.changes_below = UNDECIDED;
-  if (sign_e != UNDECIDED && s.sign_last != UNDECIDED && !(sign_e == 0 && sign_f == UNDECIDED)) {
+  if (!std::is_same_v<Number, Bounded> && positive_discriminant_) {
+    s.sign_last = sign_a_;
+    s.changes_below = 3;
+  } else if (sign_e != UNDECIDED && s.sign_last != UNDECIDED &&
+             !(sign_e == 0 && sign_f == UNDECIDED)) {
     // Far below the roots the sequence's signs are those of its leading terms at -infinity.
     s.changes_below =
         sign_changes({-sign_a_, sign_a_, sign_e != 0 ? -sign_e : sign_f, s.sign_last});
@@ -209,10 +213,13 @@ int Equation<Number>::compare_root(int index, const Halfway& x) {
 }
 
 template auto Equation<Bounded>::sturm() -> const Sturm&;
+template auto Equation<Far>::sturm() -> const Sturm&;
 template auto Equation<Whole>::sturm() -> const Sturm&;
 template int Equation<Bounded>::compare_root(int index, const Halfway& x);
+template int Equation<Far>::compare_root(int index, const Halfway& x);
 template int Equation<Whole>::compare_root(int index, const Halfway& x);
 template int Equation<Bounded>::compare_root_in_its_interval(int index, const Halfway& x);
+template int Equation<Far>::compare_root_in_its_interval(int index, const Halfway& x);
 template int Equation<Whole>::compare_root_in_its_interval(int index, const Halfway& x);
 
 }  // namespace cubic::exact

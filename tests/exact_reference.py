@@ -22,6 +22,9 @@ from fractions import Fraction
 import mpmath
 
 mpmath.mp.dps = 50
+# Roots such as 10^5000 are whole numbers of thousands of digits, written out to be rounded.
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)
 ZONE = 14
 DIGITS = 7  # significant digits of every value; --digits N sets it
 PARTS = False  # whether PROGRAM writes values as tests/exact_digits does (--digits)
@@ -197,6 +200,95 @@ def scaled_roots(p):
     return [r * mpmath.mpf(10) ** t for r in roots]
 
 
+def magnitude(q):
+    """log10 |q| of a non-zero fraction, to within a unit or so."""
+    return mpmath.log10(abs(mpmath.mpf(q.numerator) / q.denominator))
+
+
+ONE_MAGNITUDE = 50  # decades between roots that one scaling leaves within mpmath's reach
+
+
+def newton_segments(p):
+    """The upper hull of the points (k, log10 |c_k|), c_k the coefficient of x^k: each segment
+    (low, high) holds high - low roots, all of a magnitude near 10^-slope."""
+    points = [(k, magnitude(p[3 - k])) for k in range(4) if p[3 - k] != 0]
+    hull = []
+    for point in points:
+        while len(hull) >= 2:
+            (k1, m1), (k2, m2) = hull[-2], hull[-1]
+            if (m2 - m1) * (point[0] - k1) <= (point[1] - m1) * (k2 - k1):
+                hull.pop()
+            else:
+                break
+        hull.append(point)
+    # Segments whose slopes are close hold roots of one magnitude (a pair among them, perhaps),
+    # which the part along them, taken whole, finds.
+    segments = []
+    for i in range(len(hull) - 1):
+        slope = (hull[i + 1][1] - hull[i][1]) / (hull[i + 1][0] - hull[i][0])
+        if segments and abs(slope - segments[-1][2]) < ONE_MAGNITUDE:
+            segments[-1] = (segments[-1][0], hull[i + 1], slope)
+        else:
+            segments.append((hull[i], hull[i + 1], slope))
+    return [(low, high) for low, high, _ in segments]
+
+
+def roots_apart(p):
+    """The roots of p (highest power first) when they lie at magnitudes far apart, which one
+    scaling cannot bring within what mpmath's iteration converges on. A segment of the Newton
+    polygon that spans one power holds one real root, alone at its magnitude: from the part of p
+    along it, scaled to near 1, then Newton's steps on the whole of p. A segment of two (a pair,
+    perhaps, which the part alone may not show) comes from p divided by the other root, by the
+    quadratic's formula. A zero coefficient below the others gives zero roots."""
+    lowest = min(k for k in range(4) if p[3 - k] != 0)
+    roots = [mpmath.mpc(0)] * lowest
+    pairs = []
+    for (low, m_low), (high, m_high) in newton_segments(p):
+        if high - low == 2:
+            pairs.append(low)
+            continue
+        t = int(mpmath.nint(-(m_high - m_low) / (high - low)))
+        y = -(p[3 - low] / p[2 - low]) * Fraction(10) ** -t  # the part c_low + c_high x, in y
+        roots.append(polished(p, mpmath.mpf(y.numerator) / y.denominator * mpmath.mpf(10) ** t))
+    if pairs:
+        # x^low times a quadratic after the zero roots, or the cubic less its one lone root.
+        a, b, c, d = (mpmath.mpf(q.numerator) / q.denominator for q in p)
+        r = mpmath.re(roots[-1])
+        if lowest == 1:
+            quadratic = [a, b, c]
+        elif pairs[0] == 0:
+            # The pair below the lone root: p = (x - r)(a x^2 + q1 x + q0) from its lowest
+            # coefficients, d = -q0 r and c = q0 - q1 r, where nothing cancels.
+            q0 = -d / r
+            quadratic = [a, (q0 - c) / r, q0]
+        else:
+            # The pair above it: from the highest, b = q1 - a r and c = q0 - q1 r.
+            q1 = b + a * r
+            quadratic = [a, q1, c + q1 * r]
+        qa, qb, qc = quadratic
+        root = mpmath.sqrt(mpmath.mpc(qb * qb - 4 * qa * qc))
+        if mpmath.im(root) == 0 and qb != 0:
+            root = mpmath.sign(qb) * mpmath.re(root)
+        q = -(qb + root) / 2
+        roots += [q / qa, qc / q]
+    return [mpmath.mpc(x) for x in roots]
+
+
+def polished(p, x):
+    """Newton's steps on p from x until they stop changing its digits."""
+    c = [mpmath.mpf(q.numerator) / q.denominator for q in p]
+    for _ in range(500):
+        value = ((c[0] * x + c[1]) * x + c[2]) * x + c[3]
+        slope = (3 * c[0] * x + 2 * c[1]) * x + c[2]
+        if value == 0 or slope == 0:
+            break
+        step = value / slope
+        x -= step
+        if abs(step) <= abs(x) * mpmath.mpf(10) ** (5 - mpmath.mp.dps):
+            break
+    return x
+
+
 def solve_at(line, dps):
     """The pattern and the rounded values, in the order the text report writes them."""
     mpmath.mp.dps = dps
@@ -211,7 +303,7 @@ def solve_at(line, dps):
         separate = -b / a - 2 * twice
         return "double", [round_fraction(separate), round_fraction(twice)]
 
-    roots = scaled_roots(p)
+    roots = scaled_roots(p) if len(newton_segments(p)) <= 1 else roots_apart(p)
     on_cubic = lambda q: evaluate(p, q) == 0
     if delta > 0:
         real = sorted(mpmath.re(r) for r in roots)
