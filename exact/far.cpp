@@ -95,8 +95,10 @@ Far& normalised(Far& x) {
 }
 
 Far::Far(long whole) : value(static_cast<double>(whole)) {
-  // Whole numbers beyond 2^53 round once.
-  error = whole > (1L << 53) || whole < -(1L << 53) ? std::fabs(value) * HALF_ULP : 0;
+  // Whole numbers beyond 2^53 round once (a long of 32 bits never does).
+  constexpr long long EXACT = 1LL << 53;
+  const long long wide = whole;
+  error = wide > EXACT || wide < -EXACT ? std::fabs(value) * HALF_ULP : 0;
   normalised(*this);
 }
 
