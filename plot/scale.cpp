@@ -29,6 +29,20 @@ constexpr int EXACT_POWER_LIMIT = 22;
 // finite or underflows. A range's ends are placed by their decimals, and each is worked out for
 // every candidate step of every picture, so the common case is one rounded operation on two exact
 // doubles, which is the nearest double itself; the rest is read from its text.
+// The rare rest, out of line so that the common case inlines where it is asked for.
+[[gnu::noinline]] std::optional<double> decimal_value_by_text(long long n, int exponent) {
+  char text[48];  // at most 20 characters of n, the 'e' and 4 of the exponent
+  char* end = std::to_chars(text, text + 24, n).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  double value = 0;
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::optional<double> decimal_value(long long n, int exponent) {
   if (n == 0) {
     return 0.0;
@@ -40,16 +54,7 @@ std::optional<double> decimal_value(long long n, int exponent) {
   if (exponent < 0 && exponent >= -EXACT_POWER_LIMIT) {
     return whole / EXACT_POWERS[-exponent];
   }
-  char text[48];  // at most 20 characters of n, the 'e' and 4 of the exponent
-  char* end = std::to_chars(text, text + 24, n).ptr;
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, exponent).ptr;
-  double value = 0;
-  const auto [last, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || last != end || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return decimal_value_by_text(n, exponent);
 }
 
 // The decimal digits of a multiple's magnitude with its trailing zeros moved into the power of
@@ -202,14 +207,13 @@ double decade_at_most(double value) {
   return std::floor(exponent * LOG10_OF_2);
 }
 
-// The range's ends and their texts, each text copied into the room its string already has: a
-// picture sets two ranges, whose short texts then take no string of their own on the way.
+// The range's ends and their texts.
 void set(Scale& scale, const End& bottom, const End& top, const Label& low_text,
          const Label& high_text) {
   scale.low = bottom.value;
   scale.high = top.value;
-  scale.low_text.assign(low_text.text());
-  scale.high_text.assign(high_text.text());
+  scale.low_text = low_text.text();
+  scale.high_text = high_text.text();
 }
 
 }  // namespace

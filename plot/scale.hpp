@@ -1,8 +1,10 @@
 // The range of one axis: ends that are short decimals, and their texts.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace cubic::plot::detail {
 
@@ -10,11 +12,28 @@ namespace cubic::plot::detail {
 // space between, in the narrowest picture (20 columns).
 inline constexpr std::size_t LABEL_ROOM = 9;
 
+// The text of a range's end, held in place: a picture sets two ranges, whose short texts would
+// otherwise each be a string's copy on the way.
+class ScaleText {
+ public:
+  constexpr ScaleText() = default;
+  constexpr ScaleText(std::string_view text) : size_(std::min(text.size(), LABEL_ROOM)) {
+    std::copy_n(text.begin(), size_, bytes_);
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {bytes_, size_}; }
+  operator std::string_view() const { return view(); }
+
+ private:
+  char bytes_[LABEL_ROOM]{};
+  std::size_t size_ = 0;
+};
+
 struct Scale {
   double low;
   double high;
-  std::string low_text;  // the decimals that `low` and `high` are the doubles nearest to
-  std::string high_text;
+  ScaleText low_text;  // the decimals that `low` and `high` are the doubles nearest to
+  ScaleText high_text;
 };
 
 // The narrowest range with ends on a multiple of one step of 1, 2 or 5 times a power of ten, the
