@@ -104,16 +104,15 @@ void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
 // dot columns, and this loop is most of the work of drawing one.
 template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
 void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
-              std::size_t first, std::span<const Canvas::Run> runs,
+              std::size_t first, std::span<const int> tops, const int* bottoms,
               const std::array<Runs, 2>& table) {
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    const Canvas::Run run = runs[k];
+  for (std::size_t k = 0; k < tops.size(); ++k) {
     const std::size_t across = first + k;
-    if (run.top > run.bottom) {
+    if (tops[k] > bottoms[k]) {
       continue;
     }
-    const auto top = static_cast<unsigned>(run.top);
-    const auto bottom = static_cast<unsigned>(run.bottom);
+    const auto top = static_cast<unsigned>(tops[k]);
+    const auto bottom = static_cast<unsigned>(bottoms[k]);
     const Runs& side = table[across % ACROSS];
     unsigned char* glyph = bytes + top / DOWN * row_bytes + across / ACROSS * cell_bytes;
     // The first cell from the run's top dot, any whole cells, then the last one to its bottom dot.
@@ -179,12 +178,15 @@ void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_ro
   }
 }
 
-void Canvas::curve(int first, std::span<const Run> runs) {
+void Canvas::curve(int first, std::span<const int> tops, std::span<const int> bottoms) {
   const auto column = static_cast<std::size_t>(first);
+  const std::span<const int> runs = tops.first(std::min(tops.size(), bottoms.size()));
   if (braille()) {
-    add_runs<2, 4, add_braille_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[1]);
+    add_runs<2, 4, add_braille_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs,
+                                     bottoms.data(), RUNS[1]);
   } else {
-    add_runs<1, 2, add_ascii_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[0]);
+    add_runs<1, 2, add_ascii_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs,
+                                   bottoms.data(), RUNS[0]);
   }
 }
 
