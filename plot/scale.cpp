@@ -2,6 +2,7 @@
 #include "plot/scale.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -55,6 +56,29 @@ std::optional<double> decimal_value(long long n, int exponent) {
     return whole / EXACT_POWERS[-exponent];
   }
   return decimal_value_by_text(n, exponent);
+}
+
+// The steps 1, 2 and 5 times 10^exponent for the exponents whose powers a double holds exactly,
+// each the double that decimal_value gives for it, worked out once: the search for a range's step
+// tries several, and a quotient for each would be the slowest part of it.
+constexpr int STEP_MANTISSAS[] = {1, 2, 5};
+constexpr auto STEPS = [] {
+  std::array<std::array<double, 3>, 2 * EXACT_POWER_LIMIT + 1> steps{};
+  for (int exponent = -EXACT_POWER_LIMIT; exponent <= EXACT_POWER_LIMIT; ++exponent) {
+    for (std::size_t m = 0; m < 3; ++m) {
+      const auto whole = static_cast<double>(STEP_MANTISSAS[m]);
+      steps[static_cast<std::size_t>(exponent + EXACT_POWER_LIMIT)][m] =
+          exponent >= 0 ? whole * EXACT_POWERS[exponent] : whole / EXACT_POWERS[-exponent];
+    }
+  }
+  return steps;
+}();
+
+std::optional<double> step_value(std::size_t m, int exponent) {
+  if (exponent >= -EXACT_POWER_LIMIT && exponent <= EXACT_POWER_LIMIT) {
+    return STEPS[static_cast<std::size_t>(exponent + EXACT_POWER_LIMIT)][m];
+  }
+  return decimal_value(STEP_MANTISSAS[m], exponent);
 }
 
 // The decimal digits of a multiple's magnitude with its trailing zeros moved into the power of
@@ -234,8 +258,9 @@ bool rounded_scale(double low, double high, Scale& scale) {
        double{std::numeric_limits<double>::min_exponent10}});
   int exponent = static_cast<int>(finest);
   for (; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
-    for (const int mantissa : {1, 2, 5}) {
-      const auto step = decimal_value(mantissa, exponent);
+    for (std::size_t m = 0; m < 3; ++m) {
+      const int mantissa = STEP_MANTISSAS[m];
+      const auto step = step_value(m, exponent);
       if (!step || *step < target) {
         continue;
       }
