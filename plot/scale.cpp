@@ -125,9 +125,10 @@ class Label {
   }
   bool fits() const { return size_ <= LABEL_ROOM; }
   std::string_view text() const { return {text_, size_}; }
+  void set(ScaleText& text) const { text.assign(text_, size_); }
 
  private:
-  char text_[LABEL_ROOM];
+  char text_[LABEL_ROOM]{};
   std::size_t size_ = 0;
 };
 
@@ -242,8 +243,8 @@ void set(Scale& scale, const End& bottom, const End& top, const Label& low_text,
          const Label& high_text) {
   scale.low = bottom.value;
   scale.high = top.value;
-  scale.low_text = low_text.text();
-  scale.high_text = high_text.text();
+  low_text.set(scale.low_text);
+  high_text.set(scale.high_text);
 }
 
 }  // namespace

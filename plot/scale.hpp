@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +20,12 @@ class ScaleText {
   constexpr ScaleText() = default;
   constexpr ScaleText(std::string_view text) : size_(std::min(text.size(), LABEL_ROOM)) {
     std::copy_n(text.begin(), size_, bytes_);
+  }
+  // The first `size` of `bytes`, all of whose room is copied: a copy of fixed length is a few
+  // stores in place, where one of the text's own length would be a call.
+  void assign(const char (&bytes)[LABEL_ROOM], std::size_t size) {
+    std::memcpy(bytes_, bytes, LABEL_ROOM);
+    size_ = std::min(size, LABEL_ROOM);
   }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {bytes_, size_}; }
