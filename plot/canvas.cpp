@@ -33,21 +33,15 @@ constexpr GlyphSet BRAILLE_GLYPHS{{0xe2, BRAILLE_BLOCK, BLANK_LOW},
                                   {0xe2, BOX_BLOCK, 0xbc}};
 constexpr GlyphSet ASCII_GLYPHS{{' '}, {'-'}, {'|'}, {'+'}};
 
-// ASCII's dot glyphs by their bits: none, the top dot, the bottom one, both.
-constexpr char ASCII_DOTS[4] = {' ', '\'', '.', ':'};
-
-// The dots of a run from dot row `first` to `last` of one side of a cell, in either set: braille
-// (the second index) or ASCII, whose one side holds bit 0 at the top and bit 1 below it.
+// The dots of a run from dot row `first` to `last` of one side of a braille cell.
 using Runs = std::array<std::array<std::uint8_t, 4>, 4>;
 constexpr auto RUNS = [] {
-  std::array<std::array<Runs, 2>, 2> runs{};
+  std::array<Runs, 2> runs{};
   for (int side = 0; side < 2; ++side) {
     for (int first = 0; first < 4; ++first) {
       for (int last = first; last < 4; ++last) {
         for (int dot = first; dot <= last; ++dot) {
-          runs[1][side][first][last] |= BRAILLE_BITS[side][dot];
-          runs[0][side][first][last] |=
-              static_cast<std::uint8_t>(side == 0 && dot < 2 ? 1 << dot : 0);
+          runs[side][first][last] |= BRAILLE_BITS[side][dot];
         }
       }
     }
@@ -93,36 +87,58 @@ constexpr std::uint8_t ascii_bits(unsigned char glyph) {
   return glyph == '\'' ? 1 : glyph == '.' ? 2 : glyph == ':' ? 3 : 0;
 }
 
-// In ASCII a cell holds a single dot column, whose one run is all the curve there is in it: the
-// curve hides the axis under it and the marks come after it, so that the glyph is the run's own,
-// stored without a look at the cell.
-void add_ascii_dots(unsigned char* glyph, std::uint8_t bits) {
-  glyph[0] = static_cast<unsigned char>(ASCII_DOTS[bits]);
-}
-
-// The runs of every dot column, made for each glyph set: a picture holds a run for each of its
-// dot columns, and this loop is most of the work of drawing one.
-template <unsigned ACROSS, unsigned DOWN, void (*add)(unsigned char*, std::uint8_t)>
-void add_runs(unsigned char* bytes, std::size_t cell_bytes, std::size_t row_bytes,
-              std::size_t first, std::span<const Canvas::Run> runs,
-              const std::array<Runs, 2>& table) {
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    const Canvas::Run run = runs[k];
+// The runs of every dot column in braille, 2 dot columns and 4 dot rows a cell of 3 bytes: a
+// picture holds a run for each of its dot columns, and this loop is most of the work of drawing
+// one.
+void add_braille_runs(unsigned char* bytes, std::size_t row_bytes, std::size_t first,
+                      std::span<const int> tops, const int* bottoms) {
+  for (std::size_t k = 0; k < tops.size(); ++k) {
     const std::size_t across = first + k;
-    if (run.top > run.bottom) {
+    if (tops[k] > bottoms[k]) {
       continue;
     }
-    const auto top = static_cast<unsigned>(run.top);
-    const auto bottom = static_cast<unsigned>(run.bottom);
-    const Runs& side = table[across % ACROSS];
-    unsigned char* glyph = bytes + top / DOWN * row_bytes + across / ACROSS * cell_bytes;
+    const auto top = static_cast<unsigned>(tops[k]);
+    const auto bottom = static_cast<unsigned>(bottoms[k]);
+    const Runs& side = RUNS[across % 2];
+    unsigned char* glyph = bytes + top / 4 * row_bytes + across / 2 * 3;
     // The first cell from the run's top dot, any whole cells, then the last one to its bottom dot.
-    unsigned first = top % DOWN;
-    for (unsigned cells = bottom / DOWN - top / DOWN; cells > 0; --cells, glyph += row_bytes) {
-      add(glyph, side[first][DOWN - 1]);
-      first = 0;
+    unsigned first_dot = top % 4;
+    for (unsigned cells = bottom / 4 - top / 4; cells > 0; --cells, glyph += row_bytes) {
+      add_braille_dots(glyph, side[first_dot][3]);
+      first_dot = 0;
     }
-    add(glyph, side[first][bottom % DOWN]);
+    add_braille_dots(glyph, side[first_dot][bottom % 4]);
+  }
+}
+
+// In ASCII a cell holds a single dot column, whose one run is all the curve there is in it: the
+// curve hides the axis under it and the marks come after it, so that each glyph is the run's own,
+// stored without a look at the cell: the top dot, both or the bottom one in a cell that holds
+// both ends of the run, else ':' or '.' at its top, ':' between and ':' or '\'' at its bottom.
+constexpr char ASCII_ONE_CELL[2][2] = {{'\'', ':'}, {' ', '.'}};  // by the top's dot, the bottom's
+constexpr char ASCII_TOP_CELL[2] = {':', '.'};
+constexpr char ASCII_BOTTOM_CELL[2] = {'\'', ':'};
+
+void add_ascii_runs(unsigned char* bytes, std::size_t row_bytes, std::size_t first,
+                    std::span<const int> tops, const int* bottoms) {
+  for (std::size_t k = 0; k < tops.size(); ++k) {
+    if (tops[k] > bottoms[k]) {
+      continue;
+    }
+    const auto top = static_cast<unsigned>(tops[k]);
+    const auto bottom = static_cast<unsigned>(bottoms[k]);
+    unsigned char* glyph = bytes + top / 2 * row_bytes + first + k;
+    unsigned cells = bottom / 2 - top / 2;
+    if (cells == 0) {
+      *glyph = static_cast<unsigned char>(ASCII_ONE_CELL[top % 2][bottom % 2]);
+      continue;
+    }
+    *glyph = static_cast<unsigned char>(ASCII_TOP_CELL[top % 2]);
+    for (; cells > 1; --cells) {
+      glyph += row_bytes;
+      *glyph = ':';
+    }
+    glyph[row_bytes] = static_cast<unsigned char>(ASCII_BOTTOM_CELL[bottom % 2]);
   }
 }
 
@@ -179,12 +195,13 @@ void Canvas::reset(int columns, int rows, int margin, Glyphs glyphs, int axis_ro
   }
 }
 
-void Canvas::curve(int first, std::span<const Run> runs) {
+void Canvas::curve(int first, std::span<const int> tops, std::span<const int> bottoms) {
   const auto column = static_cast<std::size_t>(first);
+  const std::span<const int> runs = tops.first(std::min(tops.size(), bottoms.size()));
   if (braille()) {
-    add_runs<2, 4, add_braille_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[1]);
+    add_braille_runs(cell(0, 0), line_bytes(), column, runs, bottoms.data());
   } else {
-    add_runs<1, 2, add_ascii_dots>(cell(0, 0), cell_bytes_, line_bytes(), column, runs, RUNS[0]);
+    add_ascii_runs(cell(0, 0), line_bytes(), column, runs, bottoms.data());
   }
 }
 

@@ -33,15 +33,10 @@ class Canvas {
   int dots_across() const { return 1 << across_shift_; }
   int dots_down() const { return 1 << down_shift_; }
 
-  // The dots of the curve down one dot column, from dot row `top` to `bottom` (inclusive), counted
-  // over the whole frame from its top; none when top > bottom.
-  struct Run {
-    int top;
-    int bottom;
-  };
-  // The curve's dots, the run of dot column first + k at runs[k], each dot column once and before
-  // any mark. The curve hides the axes under it.
-  void curve(int first, std::span<const Run> runs);
+  // The curve's dots: in dot column first + k from dot row tops[k] to bottoms[k] (inclusive),
+  // counted over the whole frame from its top, none where the top lies below the bottom; each dot
+  // column once and before any mark. The curve hides the axes under it.
+  void curve(int first, std::span<const int> tops, std::span<const int> bottoms);
   // A mark, over anything else in its cell.
   void mark(int column, int row);
   // A label in the margin of `row`, ending one space short of the cells; at most margin - 1 bytes.

@@ -15,11 +15,14 @@ namespace {
 constexpr int BLOCK = 64;
 
 // Held as plain arrays, each group of lanes stored whole: a lane of a vector picked by a varying
-// index would be stored and loaded again every time.
+// index would be stored and loaded again every time. Entry 0 is the block's left edge, entry
+// k + 1 the right edge of its column k.
 struct Edges {
-  double x[BLOCK];
-  double value[BLOCK];
-  int row[BLOCK];  // below `down`, the least of it and down - 1 still to be taken
+  double x[BLOCK + 1];
+  double value[BLOCK + 1];
+  int row[BLOCK + 1];  // the least of the value's dot row and down - 1
+  int top[BLOCK];      // each column's run of dot rows, none where the top lies below the bottom
+  int bottom[BLOCK];
 };
 
 // What an edge's place, value and dot row are worked out from.
@@ -29,13 +32,14 @@ struct Frame {
   int across, down;
 };
 
-// The edges first to first + count - 1 (count a multiple of LANES), LANES at a time: every vector
-// unit that the program is built for divides, multiplies and adds the lanes in about the time of
-// one, each lane rounded exactly as the scalar operation is. The edges of a picture's dot columns,
-// each a division, a cubic and a second division, are most of the arithmetic of drawing it.
+// The edges first to first + count - 1 (count a multiple of LANES), LANES at a time, and then the
+// runs of the columns between them: every vector unit that the program is built for divides,
+// multiplies and adds the lanes in about the time of one, each lane rounded exactly as the scalar
+// operation is. The edges of a picture's dot columns, each a division, a cubic and a second
+// division, are most of the arithmetic of drawing it, and their runs most of the rest.
 // Lane by lane these are the operations of the scalar edge and dot_row, the least and greatest
 // chosen as std::min and std::max choose them (a NaN value is kept by the first and replaced by
-// the range's low end in the second).
+// the range's low end in the second); a column's run is that of draw_curve without turning points.
 template <int LANES>
 struct Lanes;
 template <>
@@ -57,10 +61,12 @@ template <int LANES>
   Doubles lows;
   Doubles highs;
   Doubles steps;
+  Rows last_rows;
   for (int lane = 0; lane < LANES; ++lane) {
     lows[lane] = f.y_low;
     highs[lane] = f.y_high;
     steps[lane] = lane;
+    last_rows[lane] = f.down - 1;
   }
   for (int at = 0; at < count; at += LANES) {
     const Doubles ks = static_cast<double>(first + at) + steps;
@@ -68,11 +74,34 @@ template <int LANES>
     const Doubles values = ((f.curve.a * xs + f.curve.b) * xs + f.curve.c) * xs + f.curve.d;
     const Doubles below = highs < values ? highs : values;
     const Doubles within = lows < below ? below : lows;
-    const Rows rows =
+    const Rows quotients =
         __builtin_convertvector((highs - within) / f.height * static_cast<double>(f.down), Rows);
-    std::memcpy(edges.x + at, &xs, sizeof xs);
-    std::memcpy(edges.value + at, &values, sizeof values);
-    std::memcpy(edges.row + at, &rows, sizeof rows);
+    const Rows rows = quotients < last_rows ? quotients : last_rows;
+    std::memcpy(edges.x + 1 + at, &xs, sizeof xs);
+    std::memcpy(edges.value + 1 + at, &values, sizeof values);
+    std::memcpy(edges.row + 1 + at, &rows, sizeof rows);
+  }
+  // A column's dots run between the rows of its edges, when both values are numbers and the
+  // curve between them meets the y range.
+  for (int at = 0; at < count; at += LANES) {
+    Doubles lefts;
+    Doubles rights;
+    Rows left_rows;
+    Rows right_rows;
+    std::memcpy(&lefts, edges.value + at, sizeof lefts);
+    std::memcpy(&rights, edges.value + at + 1, sizeof rights);
+    std::memcpy(&left_rows, edges.row + at, sizeof left_rows);
+    std::memcpy(&right_rows, edges.row + at + 1, sizeof right_rows);
+    const auto shown = (lefts == lefts) & (rights == rights) &
+                       ((lefts >= lows) | (rights >= lows)) &
+                       ((lefts <= highs) | (rights <= highs));
+    const Rows drawn = __builtin_convertvector(shown, Rows);
+    const Rows tops = right_rows < left_rows ? right_rows : left_rows;
+    const Rows bottoms = left_rows < right_rows ? right_rows : left_rows;
+    const Rows run_tops = tops & drawn;
+    const Rows run_bottoms = (bottoms & drawn) | ~drawn;
+    std::memcpy(edges.top + at, &run_tops, sizeof run_tops);
+    std::memcpy(edges.bottom + at, &run_bottoms, sizeof run_bottoms);
   }
 }
 
@@ -145,42 +174,51 @@ void draw_curve(Canvas& canvas, const Cubic& p, const ShapePoints& shape, const 
   if (turnings == 2 && turning[1].x < turning[0].x) {
     std::swap(turning[0], turning[1]);
   }
+  // A column that holds a turning point, its run worked out again with the point's value: the
+  // curve's extremes over the column are then among the values it takes.
   Edges edges;
-  std::array<Canvas::Run, BLOCK> runs;
+  const auto with_turning = [&](int k) {
+    const auto at = static_cast<std::size_t>(k);
+    double low = std::min(edges.value[at], edges.value[at + 1]);
+    double high = std::max(edges.value[at], edges.value[at + 1]);
+    int top = std::min(edges.row[at], edges.row[at + 1]);
+    int bottom = std::max(edges.row[at], edges.row[at + 1]);
+    for (std::size_t j = 0; j < turnings; ++j) {
+      if (turning[j].x > edges.x[at] && turning[j].x < edges.x[at + 1]) {
+        low = std::min(low, turning[j].value);
+        high = std::max(high, turning[j].value);
+        top = std::min(top, turning[j].row);
+        bottom = std::max(bottom, turning[j].row);
+      }
+    }
+    const bool defined = !std::isnan(edges.value[at]) && !std::isnan(edges.value[at + 1]);
+    const bool shown = defined && high >= y_low && low <= y_high;
+    edges.top[at] = shown ? top : 0;
+    edges.bottom[at] = shown ? bottom : -1;
+  };
   std::size_t next = 0;
-  double left_edge = edge(0);
-  double left = curve(left_edge);
-  int left_row = dot_row(left);
+  edges.x[0] = edge(0);
+  edges.value[0] = curve(edges.x[0]);
+  edges.row[0] = dot_row(edges.value[0]);
   for (int start = 0; start < across; start += BLOCK) {
     // The right edges of columns start to start + count - 1, and of up to three more that no
     // column takes, to fill the last group of lanes.
     const int count = std::min(BLOCK, across - start);
     work_out_edges(frame, start + 1, count, edges);
-    for (int k = 0; k < count; ++k) {
-      const double right_edge = edges.x[k];
-      const double right = edges.value[k];
-      const int right_row = std::min(edges.row[k], down - 1);
-      double low = std::min(left, right);
-      double high = std::max(left, right);
-      int top = std::min(left_row, right_row);
-      int bottom = std::max(left_row, right_row);
-      // A point short of the right edge lies in this column or in none further right.
-      for (; next < turnings && turning[next].x < right_edge; ++next) {
-        if (turning[next].x > left_edge) {
-          low = std::min(low, turning[next].value);
-          high = std::max(high, turning[next].value);
-          top = std::min(top, turning[next].row);
-          bottom = std::max(bottom, turning[next].row);
-        }
+    // A point short of a column's right edge lies in that column or in none further right.
+    const double* const rights = edges.x + 1;
+    for (; next < turnings && turning[next].x < rights[count - 1]; ++next) {
+      const auto k =
+          static_cast<int>(std::upper_bound(rights, rights + count, turning[next].x) - rights);
+      if (turning[next].x > edges.x[k]) {
+        with_turning(k);
       }
-      const bool defined = !std::isnan(left) && !std::isnan(right);
-      left = right;
-      left_edge = right_edge;
-      left_row = right_row;
-      runs[static_cast<std::size_t>(k)] =
-          defined && high >= y_low && low <= y_high ? Canvas::Run{top, bottom} : Canvas::Run{0, -1};
     }
-    canvas.curve(start, std::span(runs).first(static_cast<std::size_t>(count)));
+    canvas.curve(start, std::span(edges.top).first(static_cast<std::size_t>(count)),
+                 std::span(edges.bottom).first(static_cast<std::size_t>(count)));
+    edges.x[0] = rights[count - 1];
+    edges.value[0] = edges.value[count];
+    edges.row[0] = edges.row[count];
   }
 }
 

@@ -27,10 +27,19 @@ bool LabelLine::shows(std::string_view label, int column) const {
       std::none_of(label.begin(), label.end(), [](char byte) { return byte == ' '; })) {
     return false;
   }
-  for (std::size_t at = line.find(label); at != std::string::npos; at = line.find(label, at + 1)) {
+  // A label over `column` begins at most its length - 1 before it: only that stretch is searched.
+  if (column < 0 || column >= width() || label.empty()) {
+    return false;
+  }
+  const auto over = static_cast<std::size_t>(column);
+  const std::size_t from = over >= label.size() ? over - label.size() + 1 : 0;
+  const std::string_view stretch = line.substr(from, over - from + label.size());
+  for (std::size_t found = stretch.find(label); found != std::string::npos;
+       found = stretch.find(label, found + 1)) {
+    const std::size_t at = from + found;
     const std::size_t end = at + label.size();
     const bool whole = (at == 0 || line[at - 1] == ' ') && (end == line.size() || line[end] == ' ');
-    if (whole && static_cast<int>(at) <= column && column < static_cast<int>(end)) {
+    if (whole) {
       return true;
     }
   }

@@ -58,7 +58,7 @@ struct Hull {
   bool narrow() const { return !(high - low > std::max(std::abs(low), std::abs(high)) * 1e-9); }
 };
 
-const Scale FALLBACK_SCALE{-1, 1, "-1", "1"};
+const Scale FALLBACK_SCALE{-1, 1, detail::ScaleText("-1"), detail::ScaleText("1")};
 
 // The rounded range over [low, high], or the fallback where there is none: made in the scale
 // that the caller returns, with no copy on the way.

@@ -2,6 +2,7 @@
 #include "plot/scale.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -25,11 +26,29 @@ constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int EXACT_POWER_LIMIT = 22;
 
-// The double nearest to n * 10^exponent, n below 2^53 in magnitude, or nothing when that is not
+// The double nearest to n * 10^exponent, n below 2^53 in magnitude, or NO_VALUE when that is not
 // finite or underflows. A range's ends are placed by their decimals, and each is worked out for
 // every candidate step of every picture, so the common case is one rounded operation on two exact
 // doubles, which is the nearest double itself; the rest is read from its text.
-std::optional<double> decimal_value(long long n, int exponent) {
+// A NaN, which no decimal is, tells that there is none: an optional's flag, stored beside its
+// value and read back with it as one wider load, kept the search waiting on every step tried.
+constexpr double NO_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+// The rare rest, out of line so that the common case inlines where it is asked for.
+[[gnu::noinline]] double decimal_value_by_text(long long n, int exponent) {
+  char text[48];  // at most 20 characters of n, the 'e' and 4 of the exponent
+  char* end = std::to_chars(text, text + 24, n).ptr;
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  double value = 0;
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || !std::isfinite(value)) {
+    return NO_VALUE;
+  }
+  return value;
+}
+
+double decimal_value(long long n, int exponent) {
   if (n == 0) {
     return 0.0;
   }
@@ -40,16 +59,30 @@ std::optional<double> decimal_value(long long n, int exponent) {
   if (exponent < 0 && exponent >= -EXACT_POWER_LIMIT) {
     return whole / EXACT_POWERS[-exponent];
   }
-  char text[48];  // at most 20 characters of n, the 'e' and 4 of the exponent
-  char* end = std::to_chars(text, text + 24, n).ptr;
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, exponent).ptr;
-  double value = 0;
-  const auto [last, error] = std::from_chars(text, end, value);
-  if (error != std::errc() || last != end || !std::isfinite(value)) {
-    return std::nullopt;
+  return decimal_value_by_text(n, exponent);
+}
+
+// The steps 1, 2 and 5 times 10^exponent for the exponents whose powers a double holds exactly,
+// each the double that decimal_value gives for it, worked out once: the search for a range's step
+// tries several, and a quotient for each would be the slowest part of it.
+constexpr int STEP_MANTISSAS[] = {1, 2, 5};
+constexpr auto STEPS = [] {
+  std::array<std::array<double, 3>, 2 * EXACT_POWER_LIMIT + 1> steps{};
+  for (int exponent = -EXACT_POWER_LIMIT; exponent <= EXACT_POWER_LIMIT; ++exponent) {
+    for (std::size_t m = 0; m < 3; ++m) {
+      const auto whole = static_cast<double>(STEP_MANTISSAS[m]);
+      steps[static_cast<std::size_t>(exponent + EXACT_POWER_LIMIT)][m] =
+          exponent >= 0 ? whole * EXACT_POWERS[exponent] : whole / EXACT_POWERS[-exponent];
+    }
   }
-  return value;
+  return steps;
+}();
+
+double step_value(std::size_t m, int exponent) {
+  if (exponent >= -EXACT_POWER_LIMIT && exponent <= EXACT_POWER_LIMIT) {
+    return STEPS[static_cast<std::size_t>(exponent + EXACT_POWER_LIMIT)][m];
+  }
+  return decimal_value(STEP_MANTISSAS[m], exponent);
 }
 
 // The decimal digits of a multiple's magnitude with its trailing zeros moved into the power of
@@ -92,9 +125,10 @@ class Label {
   }
   bool fits() const { return size_ <= LABEL_ROOM; }
   std::string_view text() const { return {text_, size_}; }
+  void set(ScaleText& text) const { text.assign(text_, size_); }
 
  private:
-  char text_[LABEL_ROOM];
+  char text_[LABEL_ROOM]{};
   std::size_t size_ = 0;
 };
 
@@ -171,22 +205,24 @@ struct End {
 // The end of a range at multiple k of the step `mantissa` * 10^exponent, moved outward by one
 // step while its decimal lies on the wrong side of `bound` (the quotient that chose k was
 // rounded).
-std::optional<End> end_at(double k, int mantissa, int exponent, double bound, int outward) {
+// False when there is none; `end` is then left as it was.
+bool end_at(double k, int mantissa, int exponent, double bound, int outward, End& end) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!(std::abs(k) * mantissa < MULTIPLE_LIMIT)) {
-      return std::nullopt;
+      return false;
     }
     const long long n = static_cast<long long>(k) * mantissa;
-    const auto value = decimal_value(n, exponent);
-    if (!value) {
-      return std::nullopt;
+    const double value = decimal_value(n, exponent);
+    if (std::isnan(value)) {
+      return false;
     }
-    if ((outward < 0 && *value <= bound) || (outward > 0 && *value >= bound)) {
-      return End{*value, n, exponent};
+    if ((outward < 0 && value <= bound) || (outward > 0 && value >= bound)) {
+      end = End{value, n, exponent};
+      return true;
     }
     k += outward;
   }
-  return std::nullopt;
+  return false;
 }
 
 // A decade no higher than that of `value` (positive and finite), from its binary exponent alone:
@@ -202,14 +238,13 @@ double decade_at_most(double value) {
   return std::floor(exponent * LOG10_OF_2);
 }
 
-// The range's ends and their texts, each text copied into the room its string already has: a
-// picture sets two ranges, whose short texts then take no string of their own on the way.
+// The range's ends and their texts.
 void set(Scale& scale, const End& bottom, const End& top, const Label& low_text,
          const Label& high_text) {
   scale.low = bottom.value;
   scale.high = top.value;
-  scale.low_text.assign(low_text.text());
-  scale.high_text.assign(high_text.text());
+  low_text.set(scale.low_text);
+  high_text.set(scale.high_text);
 }
 
 }  // namespace
@@ -230,30 +265,33 @@ bool rounded_scale(double low, double high, Scale& scale) {
        double{std::numeric_limits<double>::min_exponent10}});
   int exponent = static_cast<int>(finest);
   for (; exponent <= std::numeric_limits<double>::max_exponent10; ++exponent) {
-    for (const int mantissa : {1, 2, 5}) {
-      const auto step = decimal_value(mantissa, exponent);
-      if (!step || *step < target) {
+    for (std::size_t m = 0; m < 3; ++m) {
+      const int mantissa = STEP_MANTISSAS[m];
+      const double step = step_value(m, exponent);
+      if (std::isnan(step) || step < target) {
         continue;
       }
-      const auto bottom = end_at(std::floor(low / *step), mantissa, exponent, low, -1);
-      const auto top = end_at(std::ceil(high / *step), mantissa, exponent, high, 1);
-      if (!bottom || !top || !std::isfinite(top->value - bottom->value)) {
+      End bottom{};
+      End top{};
+      if (!end_at(std::floor(low / step), mantissa, exponent, low, -1, bottom) ||
+          !end_at(std::ceil(high / step), mantissa, exponent, high, 1, top) ||
+          !std::isfinite(top.value - bottom.value)) {
         continue;
       }
       // Both ends in one notation: fixed while it fits and the ends stay below 10^7, the
       // magnitude from which a printed root is in scientific notation too.
-      if (std::max(std::abs(bottom->value), std::abs(top->value)) < 1e7) {
-        const Label low_text = bottom->fixed();
-        const Label high_text = top->fixed();
+      if (std::max(std::abs(bottom.value), std::abs(top.value)) < 1e7) {
+        const Label low_text = bottom.fixed();
+        const Label high_text = top.fixed();
         if (low_text.fits() && high_text.fits()) {
-          set(scale, *bottom, *top, low_text, high_text);
+          set(scale, bottom, top, low_text, high_text);
           return true;
         }
       }
-      const Label low_text = bottom->scientific();
-      const Label high_text = top->scientific();
+      const Label low_text = bottom.scientific();
+      const Label high_text = top.scientific();
       if (low_text.fits() && high_text.fits()) {
-        set(scale, *bottom, *top, low_text, high_text);
+        set(scale, bottom, top, low_text, high_text);
         return true;
       }
     }

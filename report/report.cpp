@@ -63,6 +63,37 @@ void write_report(Console& console, const Answer& answer) {
 
 namespace {
 
+// The powers of ten that a double holds exactly (5^22 < 2^53 <= 5^23).
+constexpr double EXACT_POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long EXACT_POWER_LIMIT = 22;
+
+// The double nearest to a short printed value, from its digits rather than its text: they make a
+// whole number below 10^7, and with a power of ten that a double holds exactly one rounded
+// product or quotient of the two is the nearest double itself, as from_chars would give it.
+// False for the powers beyond, which the text decides.
+bool nearest_double(const PrintedNumber& value, double& x) {
+  if (!value.is_short()) {
+    return false;
+  }
+  const std::string_view digits = value.digits();
+  long long whole = 0;
+  for (const char digit : digits) {
+    whole = whole * 10 + (digit - '0');
+  }
+  const long power = value.exponent() - static_cast<long>(digits.size()) + 1;
+  if (power < -EXACT_POWER_LIMIT || power > EXACT_POWER_LIMIT) {
+    return false;
+  }
+  const auto d = static_cast<double>(whole);
+  x = power >= 0 ? d * EXACT_POWERS[power] : d / EXACT_POWERS[-power];
+  if (value.negative()) {
+    x = -x;
+  }
+  return true;
+}
+
 // The real roots that a report printed, a repeated one once: all three of three separate roots,
 // the separate and the double root, or the one real root. Gives how many it set.
 std::size_t marks_of(const Answer& answer, std::array<plot::Mark, 3>& marks) {
@@ -86,10 +117,12 @@ std::size_t marks_of(const Answer& answer, std::array<plot::Mark, 3>& marks) {
     if (text[0] == ' ') {
       text.remove_prefix(1);
     }
-    // The double nearest to the printed value, as from_chars gives it at a fraction of strtod's
-    // cost; strtod (which rounds alike) for a value beyond a double's range.
+    // The double nearest to the printed value: from its digits where they are short, else as
+    // from_chars gives it at a fraction of strtod's cost; strtod (which rounds alike) for a value
+    // beyond a double's range.
     double x = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), x).ec != std::errc()) {
+    if (!nearest_double(value, x) &&
+        std::from_chars(text.data(), text.data() + text.size(), x).ec != std::errc()) {
       x = std::strtod(std::string(text).c_str(), nullptr);
     }
     if (std::isfinite(x)) {

@@ -317,18 +317,19 @@ TEST(PlotScale, EndsAreTheDoublesNearestToTheirShortTexts) {
     ASSERT_TRUE(scale.has_value());
     EXPECT_LE(scale->low, low);
     EXPECT_GE(scale->high, high);
+    const std::string low_text(scale->low_text.view());
+    const std::string high_text(scale->high_text.view());
     for (const auto& [value, text] :
-         {std::pair{scale->low, scale->low_text}, std::pair{scale->high, scale->high_text}}) {
+         {std::pair{scale->low, low_text}, std::pair{scale->high, high_text}}) {
       EXPECT_LE(text.size(), detail::LABEL_ROOM) << text;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr)),
                 std::bit_cast<std::uint64_t>(value))
           << text << " placed at " << std::hexfloat << value;
     }
     // Zero is "0" in either notation.
-    if (scale->low_text != "0" && scale->high_text != "0") {
-      EXPECT_EQ(scale->low_text.find('e') == std::string::npos,
-                scale->high_text.find('e') == std::string::npos)
-          << scale->low_text << " and " << scale->high_text << " in one notation";
+    if (low_text != "0" && high_text != "0") {
+      EXPECT_EQ(low_text.find('e') == std::string::npos, high_text.find('e') == std::string::npos)
+          << low_text << " and " << high_text << " in one notation";
     }
   }
 }
