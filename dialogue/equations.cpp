@@ -2,6 +2,7 @@
 // input, each with its report alone on standard output and its refusal on standard error, or
 // with --json each as one JSON line on standard output, refusals included.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,11 +19,25 @@ namespace cubic {
 
 namespace {
 
+// Whether two descriptors reach the same file (a terminal, a pipe, a file), or cannot be told
+// apart.
+bool reach_one_file(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) {
+    return true;
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // The equations of one run, answered in turn on one console.
 class Equations {
  public:
   Equations(Console& console, const Settings& settings)
-      : console_(console), settings_(settings), json_(console) {}
+      : console_(console),
+        settings_(settings),
+        json_(console),
+        refusals_in_place_(reach_one_file(STDOUT_FILENO, STDERR_FILENO)) {}
 
   // Answers one coefficient line; false when it was refused.
   bool answer_line(std::string_view line) {
@@ -73,16 +88,18 @@ class Equations {
 
  private:
   // The refusal of a line, with the dialogue's text: a JSON line of its own, or a line on
-  // standard error. The reports written before it go out ahead of it, so that where standard
-  // output and standard error share a screen or a file each refusal stands in its place among
-  // the reports. A refusal that cannot be written is not reported further: the status still
-  // tells.
+  // standard error. Where standard output and standard error reach one screen or file, the
+  // reports written before it go out ahead of it, so that each refusal stands in its place among
+  // them; elsewhere the reports keep gathering, as no order between two files shows. A refusal
+  // that cannot be written is not reported further: the status still tells.
   bool refuse(std::string_view line, std::string_view problem) {
     if (settings_.json) {
       json_.write_refusal(line_number_, line, problem);
       return false;
     }
-    console_.flush();
+    if (refusals_in_place_) {
+      console_.flush();
+    }
     write_all(STDERR_FILENO, "cubic: " + shown_line(line) + ": " + std::string(problem) + "\n");
     return false;
   }
@@ -90,7 +107,8 @@ class Equations {
   Console& console_;
   const Settings& settings_;
   JsonLines json_;
-  long line_number_ = 0;  // of the arguments and the lines of standard input, counted together
+  long line_number_ = 0;    // of the arguments and the lines of standard input, counted together
+  bool refusals_in_place_;  // standard output and standard error reach one file
 };
 
 }  // namespace

@@ -657,6 +657,25 @@ TEST(CommandLine, PicturesOfARunAreThoseOfEachEquationAnsweredAlone) {
 // character that would reorder the text around it (U+202E, U+2066) is shown by its bytes in
 // either, wherever the line is shown: in a refusal, in the echo of the session, and in the name
 // of an unknown argument.
+// Where standard output and standard error are one pipe, each refusal stands between the reports
+// of the lines around it; where they are two, each holds its own lines in order.
+TEST(CommandLine, RefusalsStandInTheirPlaceWhereBothOutputsAreOne) {
+  const std::string input = "1,-6,11,-6\nabc\n1,0,0,-8\n0,1,2,3\n1,-6,11,-6\n";
+  testing::PipedRun how;
+  how.arguments = {"-"};
+  how.errors_into_output = true;
+  const testing::Finished together = testing::run_piped(input, how);
+  EXPECT_EQ(together.status, 1);
+  EXPECT_EQ(together.output, THREE_123 + "cubic: abc: " + count(1) + "\n" + COMPLEX_2 +
+                                 "cubic: 0,1,2,3: a=0 : use program KWADRA\n" + THREE_123);
+  how.errors_into_output = false;
+  const testing::Finished apart = testing::run_piped(input, how);
+  EXPECT_EQ(apart.status, 1);
+  EXPECT_EQ(apart.output, THREE_123 + COMPLEX_2 + THREE_123);
+  EXPECT_EQ(apart.errors,
+            "cubic: abc: " + count(1) + "\ncubic: 0,1,2,3: a=0 : use program KWADRA\n");
+}
+
 TEST(CommandLine, RefusedLineIsNamedAsTheEchoShowsItInTheLocale) {
   const struct {
     std::string locale;

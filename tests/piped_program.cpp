@@ -58,7 +58,7 @@ Finished run_piped(std::string_view first_input, const PipedRun& how) {
   if (pid == 0) {
     dup2(to_child[0], STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
-    dup2(errors_from_child[1], STDERR_FILENO);
+    dup2(how.errors_into_output ? from_child[1] : errors_from_child[1], STDERR_FILENO);
     if (how.nonblocking) {
       fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
       fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);

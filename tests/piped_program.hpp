@@ -35,6 +35,8 @@ struct PipedRun {
   bool nonblocking = false;
   // The output is read with a pause before each read, as by a reader slower than the program.
   bool slow_reader = false;
+  // Standard error is the same pipe as standard output (2>&1), read into `output` with it.
+  bool errors_into_output = false;
 };
 
 // The peak resident memory of the process `pid` since it started (VmHWM), in KiB. Unlike the
